@@ -1,0 +1,12 @@
+// diodemo: a panel that drives 16 digital outputs and shows 16 digital inputs
+// of an I/O board through the QEL driver library.
+#include "panel/Unit1.h"
+
+int main(int argc, char* argv[])
+{
+    vcl::TApplication application(argc, argv);
+    vcl::Application->Initialize();
+    vcl::Application->CreateForm(Form1);
+    vcl::Application->Run();
+    return 0;
+}

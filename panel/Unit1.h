@@ -1,0 +1,53 @@
+// Unit1: the main form TForm1, its event handlers and the panel state.
+#pragma once
+
+#include "vcl/ComboBox.h"
+#include "vcl/Forms.h"
+#include "vcl/StdCtrls.h"
+#include "vcl/Timer.h"
+
+using vcl::TObject;
+using vcl::Word;
+
+// The panel state: unit-level words that live for the whole run, 0 at start.
+extern Word DriverStatus; // status of the driver's open
+extern Word TotalBoard;   // boards the driver found
+extern Word PortNo;       // port of every send and receive
+extern Word SANo;         // send address
+extern Word RANo;         // receive address
+extern Word DOData;       // output image: bit n is output n
+extern Word ActiveBoard;  // board of every send and receive, taken at each start
+
+/// Returns the panel state to the zeros a new process starts with. The
+/// program never needs it; a test does, before each fresh form.
+void ResetPanelState();
+
+class TForm1 : public vcl::TForm
+{
+public:
+    explicit TForm1(QWidget* parent = nullptr);
+
+    vcl::TButton* Button1 = nullptr;
+    vcl::TButton* Button2 = nullptr;
+    vcl::TGroupBox* GroupBox1 = nullptr;
+    vcl::TCheckBox* CheckBox1 = nullptr;
+    vcl::TEdit* eTotal = nullptr;
+    vcl::TEdit* eSelect = nullptr;
+    vcl::TComboBox* ePort = nullptr;
+    vcl::TComboBox* eSA = nullptr;
+    vcl::TComboBox* eRA = nullptr;
+    vcl::TTimer* Timer1 = nullptr;
+
+    // Published: the form description wires events to these by name.
+    void FormCreate(TObject* Sender);
+    void FormClose(TObject* Sender, vcl::TCloseAction& Action);
+    void Button1Click(TObject* Sender);
+    void Button2Click(TObject* Sender);
+    void CheckBox1Click(TObject* Sender);
+    void ePortClick(TObject* Sender);
+    void eSAClick(TObject* Sender);
+    void eRAChange(TObject* Sender);
+    void Timer1Timer(TObject* Sender);
+};
+
+extern TForm1* Form1;

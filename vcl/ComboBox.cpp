@@ -1,0 +1,72 @@
+#include "vcl/ComboBox.h"
+
+#include <QCompleter>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QSignalBlocker>
+
+namespace vcl {
+
+TComboBox::TComboBox(QWidget* parent) : QComboBox(parent)
+{
+    setEditable(true);
+    // Typed text never grows the list.
+    setInsertPolicy(QComboBox::NoInsert);
+    completer()->setCompletionMode(QCompleter::InlineCompletion);
+    completer()->setCaseSensitivity(Qt::CaseInsensitive);
+
+    // `activated` is Qt's signal for the operator choosing an entry in the
+    // list (mouse, or arrow keys on the closed box). A typed entry is caught
+    // from textEdited, which only the operator's edits raise; programmatic
+    // text changes never count as a selection.
+    connect(this, &QComboBox::activated, this, &TComboBox::entrySelected);
+    connect(lineEdit(), &QLineEdit::textEdited, this, [this] {
+        if (inKey_)
+            edited_ = true;
+        else
+            SelectTypedEntry(); // pasted or dropped text
+    });
+}
+
+void TComboBox::SetText(const String& text)
+{
+    setEditText(text);
+}
+
+void TComboBox::keyPressEvent(QKeyEvent* event)
+{
+    // The completion extends typed text only after textEdited, within the
+    // same key: judge the text once the key has been handled.
+    inKey_ = true;
+    edited_ = false;
+    QComboBox::keyPressEvent(event);
+    inKey_ = false;
+    if (edited_)
+        SelectTypedEntry();
+}
+
+void TComboBox::SelectTypedEntry()
+{
+    QLineEdit* line = lineEdit();
+    const int index = findText(line->text(), Qt::MatchFixedString | Qt::MatchCaseSensitive);
+    if (index < 0)
+        return;
+    // Selecting the entry rewrites the same text, which would drop the cursor
+    // and the completion's highlight: keep them as the operator left them.
+    const int cursor = line->cursorPosition();
+    const int start = line->selectionStart();
+    const int length = int(line->selectedText().size());
+    {
+        const QSignalBlocker blocker(line);
+        setCurrentIndex(index);
+    }
+    if (start < 0)
+        line->setCursorPosition(cursor);
+    else if (cursor == start)
+        line->setSelection(start + length, -length);
+    else
+        line->setSelection(start, length);
+    emit entrySelected();
+}
+
+} // namespace vcl

@@ -1,0 +1,37 @@
+// An editable combo box with a drop-down list and completion of typed text
+// against the list. It has two triggers:
+//   entrySelected()    an entry of the list becomes the selected one: chosen
+//                      with the mouse or keyboard, or typed text that the
+//                      completion turns into an entry (OnClick);
+//   editTextChanged()  every change of the text, typed or chosen (OnChange).
+// Typed text that matches no entry is shown but selects nothing.
+#pragma once
+
+#include "vcl/System.h"
+
+#include <QComboBox>
+
+namespace vcl {
+
+class TComboBox : public QComboBox, public TTagged
+{
+    Q_OBJECT
+public:
+    explicit TComboBox(QWidget* parent = nullptr);
+    String Text() const { return currentText(); }
+    void SetText(const String& text);
+
+signals:
+    void entrySelected();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void SelectTypedEntry();
+
+    bool inKey_ = false;
+    bool edited_ = false;
+};
+
+} // namespace vcl

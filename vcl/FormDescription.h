@@ -1,0 +1,72 @@
+// The declarative description of a form: what the loader builds, in the
+// order it builds it. Geometry is in pixels at 96 dpi, relative to the
+// parent; fonts are named with their character height in pixels.
+#pragma once
+
+#include "vcl/Graphics.h"
+#include "vcl/Shape.h"
+#include "vcl/System.h"
+
+#include <QRect>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+namespace vcl {
+
+enum class ComponentClass { Button, GroupBox, Label, CheckBox, Edit, ComboBox, Shape, Timer };
+
+/// The character set a font asks for. Qt fonts are Unicode; the set is kept
+/// so that the description stays complete.
+enum class Charset { Default, Ansi };
+
+struct FontDescription
+{
+    String name = QStringLiteral("MS Sans Serif");
+    int height = 10; // character height in px
+    bool bold = false;
+    TColor color = clWindowText;
+    Charset charset = Charset::Default;
+    bool operator==(const FontDescription&) const = default;
+};
+
+/// "OnClick" wired to the published method "Button1Click", and so on.
+struct EventBinding
+{
+    String event{};
+    String handler{};
+};
+
+struct ComponentDescription
+{
+    String name{};
+    ComponentClass cls = ComponentClass::Label;
+    String parent{};
+    QRect bounds{};                        // Left, Top, Width, Height; empty for a timer
+    String caption{};                      // caption of a button, label or group; text of an edit or combo
+    std::optional<FontDescription> font{}; // unset: the parent's font
+    std::optional<TColor> color{};         // unset: the parent's colour
+    bool enabled = true;
+    int tabOrder = -1; // -1: takes no focus
+    int tag = 0;
+    QStringList items{};   // a combo box's list
+    int itemHeight = 0;  // a combo box's list row height
+    TShapeType shape = TShapeType::stRectangle;
+    TColor brushColor = clWhite;
+    int interval = 1000; // a timer's period in ms
+    std::vector<EventBinding> events{};
+};
+
+struct FormDescription
+{
+    String name{};
+    String caption{};
+    QRect frame{};       // Left, Top, Width, Height of the window with its frame
+    QSize clientSize{};  // the area inside the frame that holds the controls
+    TColor color = clWindowText;
+    FontDescription font{};
+    std::vector<EventBinding> events{};
+    std::vector<ComponentDescription> components{}; // in creation order
+};
+
+} // namespace vcl

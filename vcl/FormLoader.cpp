@@ -1,0 +1,233 @@
+#include "vcl/FormLoader.h"
+
+#include "vcl/ComboBox.h"
+#include "vcl/Forms.h"
+#include "vcl/Shape.h"
+#include "vcl/StdCtrls.h"
+#include "vcl/Timer.h"
+
+#include <QPalette>
+#include <algorithm>
+#include <map>
+#include <stdexcept>
+
+namespace vcl {
+
+namespace {
+
+[[noreturn]] void Fail(const FormDescription& form, const String& what)
+{
+    throw std::logic_error((form.name + u": "_qs + what).toStdString());
+}
+
+void ApplyFont(QWidget& widget, const FontDescription& font)
+{
+    widget.setFont(MakeFont(font));
+    QPalette palette = widget.palette();
+    const QColor color = ToQColor(font.color);
+    for (auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+        palette.setColor(role, color);
+    widget.setPalette(palette);
+}
+
+// A window's colour fills its background; an edit's colour is its field.
+void ApplyColor(QWidget& widget, ComponentClass cls, TColor color)
+{
+    QPalette palette = widget.palette();
+    const bool field = cls == ComponentClass::Edit || cls == ComponentClass::ComboBox;
+    palette.setColor(field ? QPalette::Base : QPalette::Window, ToQColor(color));
+    widget.setPalette(palette);
+    if (!field)
+        widget.setAutoFillBackground(true);
+}
+
+QWidget* CreateWidget(const ComponentDescription& c, QWidget* parent)
+{
+    switch (c.cls) {
+    case ComponentClass::Button: {
+        auto* button = new TButton(c.caption, parent);
+        button->Tag = c.tag;
+        return button;
+    }
+    case ComponentClass::GroupBox: {
+        auto* group = new TGroupBox(c.caption, parent);
+        group->Tag = c.tag;
+        return group;
+    }
+    case ComponentClass::Label: {
+        auto* label = new TLabel(c.caption, parent);
+        label->Tag = c.tag;
+        // Captions are exact, runs of blanks included.
+        label->setTextFormat(Qt::PlainText);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        return label;
+    }
+    case ComponentClass::CheckBox: {
+        auto* box = new TCheckBox(c.caption, parent);
+        box->Tag = c.tag;
+        return box;
+    }
+    case ComponentClass::Edit: {
+        auto* edit = new TEdit(c.caption, parent);
+        edit->Tag = c.tag;
+        return edit;
+    }
+    case ComponentClass::ComboBox: {
+        auto* combo = new TComboBox(parent);
+        combo->Tag = c.tag;
+        combo->addItems(c.items);
+        combo->SetText(c.caption);
+        return combo;
+    }
+    case ComponentClass::Shape: {
+        auto* shape = new TShape(parent);
+        shape->Tag = c.tag;
+        shape->SetShape(c.shape);
+        shape->SetBrushColor(c.brushColor);
+        return shape;
+    }
+    case ComponentClass::Timer:
+        return nullptr;
+    }
+    return nullptr;
+}
+
+void Wire(TForm& form, const FormDescription& description, TObject* sender, ComponentClass cls,
+          const EventBinding& binding)
+{
+    const TMethod* method = form.MethodAddress(binding.handler);
+    if (method == nullptr)
+        Fail(description, u"no published method "_qs + binding.handler);
+    const auto* notify = std::get_if<TNotifyEvent>(method);
+    if (notify == nullptr)
+        Fail(description, binding.handler + u" is not a notify event"_qs);
+    // Each handler runs under a guard: its exception is reported, and never
+    // reaches the toolkit's event loop.
+    auto run = [handler = *notify, sender] { Guard(sender, [&] { handler(sender); }); };
+
+    const String& event = binding.event;
+    if ((cls == ComponentClass::Button || cls == ComponentClass::CheckBox) && event == u"OnClick"_qs) {
+        // `clicked` comes from the operator only, after the box has flipped.
+        QObject::connect(As<QAbstractButton>(sender), &QAbstractButton::clicked, sender, run);
+    } else if (cls == ComponentClass::ComboBox && event == u"OnClick"_qs) {
+        QObject::connect(As<TComboBox>(sender), &TComboBox::entrySelected, sender, run);
+    } else if (cls == ComponentClass::ComboBox && event == u"OnChange"_qs) {
+        QObject::connect(As<TComboBox>(sender), &QComboBox::editTextChanged, sender, run);
+    } else if (cls == ComponentClass::Timer && event == u"OnTimer"_qs) {
+        QObject::connect(As<TTimer>(sender), &TTimer::timeout, sender, run);
+    } else {
+        Fail(description, u"cannot wire "_qs + event + u" of "_qs + sender->objectName());
+    }
+}
+
+void WireForm(TForm& form, const FormDescription& description)
+{
+    for (const EventBinding& binding : description.events) {
+        const TMethod* method = form.MethodAddress(binding.handler);
+        if (method == nullptr)
+            Fail(description, u"no published method "_qs + binding.handler);
+        if (binding.event == u"OnCreate"_qs && std::holds_alternative<TNotifyEvent>(*method))
+            form.OnCreate = std::get<TNotifyEvent>(*method);
+        else if (binding.event == u"OnClose"_qs && std::holds_alternative<TCloseEvent>(*method))
+            form.OnClose = std::get<TCloseEvent>(*method);
+        else
+            Fail(description, u"cannot wire "_qs + binding.event + u" to "_qs + binding.handler);
+    }
+}
+
+// Focus moves through each parent's children by their tab order, entering a
+// container where the container stands.
+void ApplyTabOrder(const FormDescription& description,
+                   const std::map<String, QWidget*>& widgets)
+{
+    std::map<String, std::vector<const ComponentDescription*>> children;
+    for (const auto& c : description.components) {
+        if (c.tabOrder >= 0)
+            children[c.parent].push_back(&c);
+    }
+    for (auto& [parent, list] : children) {
+        std::stable_sort(list.begin(), list.end(),
+                         [](auto* a, auto* b) { return a->tabOrder < b->tabOrder; });
+    }
+    std::vector<QWidget*> chain;
+    auto visit = [&](auto&& self, const String& parent) -> void {
+        const auto it = children.find(parent);
+        if (it == children.end())
+            return;
+        for (const ComponentDescription* c : it->second) {
+            QWidget* widget = widgets.at(c->name);
+            if (widget->focusPolicy() != Qt::NoFocus)
+                chain.push_back(widget);
+            self(self, c->name);
+        }
+    };
+    visit(visit, description.name);
+    for (std::size_t i = 1; i < chain.size(); ++i)
+        QWidget::setTabOrder(chain[i - 1], chain[i]);
+}
+
+} // namespace
+
+QFont MakeFont(const FontDescription& font)
+{
+    QFont qfont(font.name);
+    qfont.setPixelSize(font.height);
+    qfont.setBold(font.bold);
+    // Whole-pixel advances, as the classic UI font has: captions laid out
+    // with runs of blanks keep their widths.
+    qfont.setHintingPreference(QFont::PreferFullHinting);
+    return qfont;
+}
+
+void RegisterFontSubstitutes()
+{
+    // Liberation Sans has Arial's metrics, whose digit and blank widths (2:1)
+    // match the classic face closely enough to keep column headings aligned.
+    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+                               {QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
+}
+
+void LoadForm(TForm& form, const FormDescription& description)
+{
+    form.setObjectName(description.name);
+    form.setWindowTitle(description.caption);
+    form.move(description.frame.topLeft());
+    form.resize(description.clientSize);
+    ApplyFont(form, description.font);
+    ApplyColor(form, ComponentClass::GroupBox, description.color);
+
+    std::map<String, QWidget*> widgets{{description.name, &form}};
+    for (const ComponentDescription& c : description.components) {
+        const auto parent = widgets.find(c.parent);
+        if (parent == widgets.end())
+            Fail(description, u"unknown parent "_qs + c.parent + u" of "_qs + c.name);
+        TObject* component = nullptr;
+        if (c.cls == ComponentClass::Timer) {
+            auto* timer = new TTimer(&form);
+            timer->Tag = c.tag;
+            timer->SetInterval(c.interval);
+            timer->SetEnabled(c.enabled);
+            component = timer;
+        } else {
+            QWidget* widget = CreateWidget(c, parent->second);
+            widget->setGeometry(c.bounds);
+            if (c.font)
+                ApplyFont(*widget, *c.font);
+            if (c.color)
+                ApplyColor(*widget, c.cls, *c.color);
+            widget->setEnabled(c.enabled);
+            if (c.tabOrder < 0)
+                widget->setFocusPolicy(Qt::NoFocus);
+            widgets.emplace(c.name, widget);
+            component = widget;
+        }
+        component->setObjectName(c.name);
+        form.InsertComponent(component);
+        for (const EventBinding& binding : c.events)
+            Wire(form, description, component, c.cls, binding);
+    }
+    ApplyTabOrder(description, widgets);
+    WireForm(form, description);
+}
+
+} // namespace vcl

@@ -1,0 +1,194 @@
+#include "vcl/Forms.h"
+
+#include "vcl/Dialogs.h"
+#include "vcl/FormLoader.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QStyle>
+#include <QStyleFactory>
+#include <cstdio>
+
+namespace vcl {
+
+TApplication* Application = nullptr;
+
+// --- TForm ---------------------------------------------------------------
+
+TForm::TForm(QWidget* parent) : QWidget(parent) {}
+
+TForm::~TForm() = default;
+
+TObject* TForm::FindComponent(const String& name) const
+{
+    for (TObject* component : components_) {
+        if (component->objectName().compare(name, Qt::CaseInsensitive) == 0)
+            return component;
+    }
+    return nullptr;
+}
+
+void TForm::InsertComponent(TObject* component)
+{
+    components_.push_back(component);
+}
+
+const TMethod* TForm::MethodAddress(const String& name) const
+{
+    for (const auto& [published, method] : methods_) {
+        if (published == name)
+            return &method;
+    }
+    return nullptr;
+}
+
+void TForm::Publish(const String& name, TMethod method)
+{
+    methods_.emplace_back(name, std::move(method));
+}
+
+void TForm::Load(const FormDescription& description)
+{
+    LoadForm(*this, description);
+}
+
+void TForm::DoCreate()
+{
+    if (OnCreate)
+        Guard(this, [&] { OnCreate(this); });
+}
+
+void TForm::closeEvent(QCloseEvent* event)
+{
+    // The driver and the rest of the form's resources are released exactly
+    // once, by the first close that goes through.
+    if (closed_) {
+        event->accept();
+        return;
+    }
+    TCloseAction action = TCloseAction::caHide;
+    const bool completed = !OnClose || Guard(this, [&] { OnClose(this, action); });
+    if (!completed || action == TCloseAction::caNone) {
+        event->ignore();
+        return;
+    }
+    closed_ = true;
+    event->accept();
+}
+
+// --- TApplication --------------------------------------------------------
+
+// The toolkit's dispatch, with a last guard: an exception that escapes a
+// handler's own guard is reported instead of ending the program.
+class GuardedApplication : public QApplication
+{
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (...) {
+            if (Application) {
+                ++Application->escaped_;
+                Application->HandleException(receiver);
+            }
+            return false;
+        }
+    }
+};
+
+TApplication::TApplication(int& argc, char** argv)
+    : qt_(std::make_unique<GuardedApplication>(argc, argv))
+{
+    Application = this;
+}
+
+TApplication::~TApplication()
+{
+    delete mainForm_.data();
+    if (Application == this)
+        Application = nullptr;
+}
+
+void TApplication::Initialize()
+{
+    // One look on every desktop: the classic widget style with its own
+    // palette, whatever the desktop theme says.
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setPalette(QApplication::style()->standardPalette());
+    RegisterFontSubstitutes();
+}
+
+void TApplication::Adopt(TForm* form)
+{
+    if (!mainForm_)
+        mainForm_ = form;
+}
+
+void TApplication::Run()
+{
+    if (!mainForm_ || mainForm_->Closed())
+        return;
+    mainForm_->show();
+    QApplication::exec();
+}
+
+String TApplication::Title() const
+{
+    return title_.isEmpty() ? DefaultTitle(QCoreApplication::applicationFilePath()) : title_;
+}
+
+String TApplication::DefaultTitle(const String& executablePath)
+{
+    String name = QFileInfo(executablePath).fileName();
+    name.truncate(name.indexOf(u'.') < 0 ? name.size() : name.indexOf(u'.'));
+    return name.left(1) + name.mid(1).toLower();
+}
+
+void TApplication::HandleException(TObject* sender) noexcept
+{
+    try {
+        const auto error = std::current_exception();
+        if (OnException) {
+            OnException(sender, error);
+            return;
+        }
+        try {
+            std::rethrow_exception(error);
+        } catch (const std::exception& e) {
+            ShowException(e);
+        } catch (...) {
+            ShowException(Exception(QStringLiteral("Unknown exception")));
+        }
+    } catch (...) {
+        std::fputs("diodemo: an error could not be reported\n", stderr);
+    }
+}
+
+void TApplication::ShowException(const std::exception& e)
+{
+    const auto* own = dynamic_cast<const Exception*>(&e);
+    String message = own ? own->Message() : String::fromUtf8(e.what());
+    if (!message.isEmpty() && !message.endsWith(u'.'))
+        message += u'.';
+    MessageBox({Title(), message, MessageIcon::Stop});
+}
+
+void ReportException(TObject* sender) noexcept
+{
+    if (Application) {
+        Application->HandleException(sender);
+        return;
+    }
+    try {
+        std::rethrow_exception(std::current_exception());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "diodemo: %s\n", e.what());
+    } catch (...) {
+        std::fputs("diodemo: unknown exception\n", stderr);
+    }
+}
+
+} // namespace vcl

@@ -1,0 +1,44 @@
+// A geometric shape painted over its parent, with a brush colour that shows a
+// state. Only the circle is needed: its diameter is the shorter side of the
+// rectangle, centred along the longer side, outlined by a 1 px black pen.
+#pragma once
+
+#include "vcl/Graphics.h"
+#include "vcl/System.h"
+
+#include <QWidget>
+
+namespace vcl {
+
+enum class TShapeType { stRectangle, stCircle };
+
+class TShape : public QWidget, public TTagged
+{
+    Q_OBJECT
+public:
+    explicit TShape(QWidget* parent = nullptr);
+
+    TShapeType Shape() const { return shape_; }
+    void SetShape(TShapeType shape);
+
+    TColor BrushColor() const { return brush_; }
+    /// Repaints with the new colour; setting the colour it already has
+    /// schedules no repaint.
+    void SetBrushColor(TColor color);
+
+    /// The circle's bounds in the widget, in logical pixels (right and bottom
+    /// edges exclusive).
+    QRect CircleRect() const;
+
+signals:
+    void brushColorChanged(vcl::TColor color);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    TShapeType shape_ = TShapeType::stRectangle;
+    TColor brush_ = 0x00FFFFFF; // white, the platform's default brush
+};
+
+} // namespace vcl

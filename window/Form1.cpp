@@ -1,0 +1,189 @@
+#include "window/Form1.h"
+
+#include "vcl/SysUtils.h"
+
+namespace window {
+
+using namespace vcl;
+using CC = ComponentClass;
+
+namespace {
+
+FontDescription Font(int height, TColor color, Charset charset = Charset::Ansi, bool bold = false)
+{
+    return {QStringLiteral("MS Sans Serif"), height, bold, color, charset};
+}
+
+const FontDescription kBold13White = Font(13, clWhite, Charset::Default, true);
+
+// The two rows of components the rules below expand into many.
+enum class Expand { None, OutputBoxes, InputIndicators };
+
+struct Row
+{
+    ComponentDescription component;
+    Expand expand = Expand::None;
+};
+
+// Bits 0-7 run left to right in the upper row, 8-15 in the lower one.
+constexpr int Column(int bit) { return bit % 8; }
+constexpr int Line(int bit) { return bit / 8; }
+
+// The output check box of bit t: CheckBox(t+1), Tag t, tab order t.
+ComponentDescription OutputBox(int t)
+{
+    return {.name = u"CheckBox"_qs + IntToStr(t + 1),
+            .cls = CC::CheckBox,
+            .parent = u"GroupBox1"_qs,
+            .bounds = {39 + 26 * Column(t), 39 + 39 * Line(t), 14, 14},
+            .tabOrder = t,
+            .tag = t,
+            .events = {{u"OnClick"_qs, u"CheckBox1Click"_qs}}};
+}
+
+// The grey shadow circle of bit t: Shape(2t+1), 4 px left of and 7 px below
+// its indicator's rectangle.
+ComponentDescription Shadow(int t)
+{
+    return {.name = u"Shape"_qs + IntToStr(2 * t + 1),
+            .cls = CC::Shape,
+            .parent = u"GroupBox2"_qs,
+            .bounds = {39 + 26 * Column(t), 46 + 39 * Line(t), 14, 13},
+            .shape = TShapeType::stCircle,
+            .brushColor = clGray};
+}
+
+// The indicator of input t: "spIn" and t in two upper-case hex digits.
+ComponentDescription Indicator(int t)
+{
+    return {.name = u"spIn"_qs + IntToHex(std::uint32_t(t), 2),
+            .cls = CC::Shape,
+            .parent = u"GroupBox2"_qs,
+            .bounds = {43 + 26 * Column(t), 39 + 39 * Line(t), 14, 24},
+            .tag = t,
+            .shape = TShapeType::stCircle,
+            .brushColor = clBlack};
+}
+
+QStringList Numbers(int first, int last)
+{
+    QStringList list;
+    for (int n = first; n <= last; ++n)
+        list << IntToStr(n);
+    return list;
+}
+
+// The single components in creation order, with a marker where each group of
+// repeated ones is created.
+std::vector<Row> Rows()
+{
+    return {
+        {{.name = u"Button1"_qs, .cls = CC::Button, .parent = u"Form1"_qs,
+          .bounds = {299, 183, 86, 58}, .caption = u"Button1"_qs,
+          .font = Font(15, clBlack, Charset::Ansi, true), .tabOrder = 0,
+          .events = {{u"OnClick"_qs, u"Button1Click"_qs}}}},
+        {{.name = u"Button2"_qs, .cls = CC::Button, .parent = u"Form1"_qs,
+          .bounds = {392, 184, 57, 57}, .caption = u"Exit"_qs, .font = Font(16, clBlack),
+          .tabOrder = 1, .events = {{u"OnClick"_qs, u"Button2Click"_qs}}}},
+        {{.name = u"GroupBox1"_qs, .cls = CC::GroupBox, .parent = u"Form1"_qs,
+          .bounds = {19, 11, 266, 104}, .caption = u" Digital Output Set "_qs, .color = clLime,
+          .enabled = false, .tabOrder = 2}},
+        {{.name = u"Label3"_qs, .cls = CC::Label, .parent = u"GroupBox1"_qs,
+          .bounds = {39, 20, 189, 13},
+          .caption = u" 0       1       2      3       4       5      6      7"_qs,
+          .font = Font(11, clBlue)}},
+        {{.name = u"Label4"_qs, .cls = CC::Label, .parent = u"GroupBox1"_qs,
+          .bounds = {39, 59, 192, 13},
+          .caption = u" 8      9       A       B      C      D      E       F"_qs,
+          .font = Font(11, clBlue)}},
+        {{}, Expand::OutputBoxes},
+        {{.name = u"GroupBox2"_qs, .cls = CC::GroupBox, .parent = u"Form1"_qs,
+          .bounds = {19, 130, 266, 110}, .caption = u" Digital Input Status "_qs,
+          .color = clYellow, .tabOrder = 3}},
+        {{}, Expand::InputIndicators},
+        {{.name = u"Label5"_qs, .cls = CC::Label, .parent = u"GroupBox2"_qs,
+          .bounds = {46, 20, 186, 13},
+          .caption = u"0       1       2      3       4      5       6      7"_qs,
+          .font = Font(11, clBlue)}},
+        {{.name = u"Label6"_qs, .cls = CC::Label, .parent = u"GroupBox2"_qs,
+          .bounds = {46, 65, 189, 13},
+          .caption = u"8      9       A       B      C      D      E      F "_qs,
+          .font = Font(11, clBlue)}},
+        {{.name = u"GroupBox4"_qs, .cls = CC::GroupBox, .parent = u"Form1"_qs,
+          .bounds = {298, 15, 151, 162}, .caption = u" Board Setting "_qs,
+          .color = TColor(16744576), .tabOrder = 4}},
+        {{.name = u"Label1"_qs, .cls = CC::Label, .parent = u"GroupBox4"_qs,
+          .bounds = {9, 20, 61, 13}, .caption = u"TotalBoard : "_qs, .font = Font(11, clWhite)}},
+        {{.name = u"Label8"_qs, .cls = CC::Label, .parent = u"GroupBox4"_qs,
+          .bounds = {4, 49, 67, 13}, .caption = u"ActiveBoard : "_qs, .font = Font(11, clWhite)}},
+        {{.name = u"Port"_qs, .cls = CC::Label, .parent = u"GroupBox4"_qs,
+          .bounds = {24, 80, 41, 16}, .caption = u"Port : "_qs, .font = kBold13White}},
+        {{.name = u"Label7"_qs, .cls = CC::Label, .parent = u"GroupBox4"_qs,
+          .bounds = {24, 104, 37, 16}, .caption = u"SAn :"_qs, .font = kBold13White}},
+        {{.name = u"Label2"_qs, .cls = CC::Label, .parent = u"GroupBox4"_qs,
+          .bounds = {24, 128, 38, 16}, .caption = u"RAn :"_qs, .font = kBold13White}},
+        {{.name = u"eTotal"_qs, .cls = CC::Edit, .parent = u"GroupBox4"_qs,
+          .bounds = {72, 15, 46, 21}, .caption = u"0"_qs, .color = clYellow, .enabled = false,
+          .tabOrder = 0}},
+        {{.name = u"eSelect"_qs, .cls = CC::Edit, .parent = u"GroupBox4"_qs,
+          .bounds = {72, 43, 46, 21}, .caption = u"0"_qs, .color = clLime, .tabOrder = 1}},
+        {{.name = u"ePort"_qs, .cls = CC::ComboBox, .parent = u"GroupBox4"_qs,
+          .bounds = {64, 80, 65, 21}, .caption = u"0"_qs, .color = clSilver, .tabOrder = 2,
+          .items = Numbers(0, 1), .itemHeight = 13,
+          .events = {{u"OnClick"_qs, u"ePortClick"_qs}}}},
+        {{.name = u"eSA"_qs, .cls = CC::ComboBox, .parent = u"GroupBox4"_qs,
+          .bounds = {64, 104, 65, 21}, .caption = u"0"_qs, .color = clSilver, .tabOrder = 3,
+          .items = Numbers(0, 7), .itemHeight = 13,
+          .events = {{u"OnClick"_qs, u"eSAClick"_qs}}}},
+        {{.name = u"eRA"_qs, .cls = CC::ComboBox, .parent = u"GroupBox4"_qs,
+          .bounds = {64, 128, 65, 21}, .caption = u"8"_qs, .color = clSilver, .tabOrder = 4,
+          .items = Numbers(8, 15), .itemHeight = 13,
+          .events = {{u"OnChange"_qs, u"eRAChange"_qs}}}},
+        {{.name = u"Timer1"_qs, .cls = CC::Timer, .parent = u"Form1"_qs, .enabled = false,
+          .interval = 100, .events = {{u"OnTimer"_qs, u"Timer1Timer"_qs}}}},
+    };
+}
+
+FormDescription Build()
+{
+    FormDescription form{
+        .name = u"Form1"_qs,
+        .caption = u"DI / DO Demo "_qs,
+        .frame = {290, 215, 463, 292},
+        // What a classic frame of 463 x 292 leaves inside it.
+        .clientSize = {455, 265},
+        .color = TColor(8421440),
+        .font = Font(10, clWindowText, Charset::Default),
+        .events = {{u"OnCreate"_qs, u"FormCreate"_qs}, {u"OnClose"_qs, u"FormClose"_qs}},
+        .components = {},
+    };
+    for (Row& row : Rows()) {
+        switch (row.expand) {
+        case Expand::None:
+            form.components.push_back(std::move(row.component));
+            break;
+        case Expand::OutputBoxes:
+            for (int t = 0; t < 16; ++t)
+                form.components.push_back(OutputBox(t));
+            break;
+        case Expand::InputIndicators:
+            // Each indicator right after its shadow, so that it paints above it.
+            for (int t = 0; t < 16; ++t) {
+                form.components.push_back(Shadow(t));
+                form.components.push_back(Indicator(t));
+            }
+            break;
+        }
+    }
+    return form;
+}
+
+} // namespace
+
+const FormDescription& Form1Description()
+{
+    static const FormDescription description = Build();
+    return description;
+}
+
+} // namespace window
