@@ -1,0 +1,219 @@
+// The input poller against the recording fake: what each tick reads, how it
+// paints the 16 indicators, and when ticks happen at all.
+#include "support/PanelTest.h"
+#include "vcl/Graphics.h"
+#include "vcl/Timer.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
+#include <array>
+
+using fake::Entry;
+using vcl::TColor;
+
+namespace {
+
+using Colours = std::array<TColor, 16>;
+
+/// Red for each 1 bit of `word`, black for each 0 bit.
+Colours ColoursOf(std::uint16_t word)
+{
+    Colours colours{};
+    for (int n = 0; n < 16; ++n)
+        colours[n] = ((word >> n) & 1) ? vcl::clRed : vcl::clBlack;
+    return colours;
+}
+
+Colours AllOf(TColor colour)
+{
+    Colours colours{};
+    colours.fill(colour);
+    return colours;
+}
+
+class PollerTest : public PanelTest
+{
+protected:
+    Colours Shown() const
+    {
+        Colours colours{};
+        for (int n = 0; n < 16; ++n)
+            colours[n] = Indicator(n)->BrushColor();
+        return colours;
+    }
+
+    static std::size_t Receives() { return fake::CallsTo(Entry::ReceiveRABoard).size(); }
+
+    /// Waits for a tick that starts after this call: whatever the test
+    /// scripted before it is what that tick reads.
+    bool NextTick()
+    {
+        const std::size_t before = Receives();
+        return WaitFor([&] { return Receives() > before; });
+    }
+
+    /// Processes events for 350 ms: several ticks' worth, had the timer kept
+    /// running. A wait only; nothing is measured.
+    static void LetSeveralIntervalsPass()
+    {
+        QObject context;
+        bool passed = false;
+        QTimer::singleShot(350, &context, [&] { passed = true; });
+        ASSERT_TRUE(WaitFor([&] { return passed; }));
+    }
+
+    /// Replaces the whole text of an edit or editable combo box by typing.
+    static void Type(QWidget* widget, const QString& text)
+    {
+        QTest::keyClick(widget, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(widget, text);
+    }
+};
+
+// Each row's word is read by a tick of its own, in order, on one running
+// panel: every tick must repaint all 16 from the word it read, whatever the
+// previous tick showed.
+TEST_F(PollerTest, EachTickPaintsRedForOnesAndBlackForZeros)
+{
+    Launch();
+    Click(u"Button1"_qs);
+    const std::uint16_t words[] = {0x0005, 0xFFFF, 0x0000, 0x8000, 0x0400, 0x7FFE, 0x0001};
+    for (const std::uint16_t word : words) {
+        SCOPED_TRACE(testing::Message() << "input word 0x" << std::hex << word);
+        fake::Driver().inputWord = word;
+        ASSERT_TRUE(NextTick());
+        EXPECT_EQ(Shown(), ColoursOf(word));
+    }
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(PollerTest, StartSendsTwiceAndTheFirstReceiveComesOneIntervalLater)
+{
+    Launch();
+    auto* timer = form->findChild<vcl::TTimer*>(u"Timer1"_qs);
+    ASSERT_NE(timer, nullptr);
+    fake::Driver().inputWord = 0x0005;
+
+    QElapsedTimer sinceClick;
+    qint64 firstReceiveAfter = -1;
+    fake::SetOnCall([&](const fake::Call& call) {
+        if (call.entry == Entry::ReceiveRABoard && firstReceiveAfter < 0)
+            firstReceiveAfter = sinceClick.elapsed();
+    });
+    sinceClick.start();
+    Click(u"Button1"_qs);
+
+    // Nothing is read on the click itself: the first tick is one interval away.
+    EXPECT_EQ(Receives(), 0u);
+    EXPECT_TRUE(timer->Enabled());
+    EXPECT_EQ(timer->Interval(), 100);
+    EXPECT_EQ(Shown(), AllOf(vcl::clBlack));
+
+    ASSERT_TRUE(NextTick());
+    // A lower bound only: the tick may come late, never at once.
+    EXPECT_GE(firstReceiveAfter, 90);
+    ASSERT_GE(fake::Calls().size(), 4u);
+    const std::vector<fake::Call> firstFour(fake::Calls().begin(), fake::Calls().begin() + 4);
+    EXPECT_EQ(firstFour, (std::vector<fake::Call>{fake::Init(), fake::Send(0, 0, 0, 0),
+                                                  fake::Send(0, 0, 0, 0), fake::Receive(0, 0, 8)}));
+    EXPECT_EQ(Shown(), ColoursOf(0x0005));
+}
+
+TEST_F(PollerTest, ReceiveAddressesTheBoardPortAndReceiveAddressChosenBeforeStart)
+{
+    Launch();
+    Type(Find(u"eSelect"_qs), u"2"_qs);
+    QTest::keyClick(Find(u"ePort"_qs), Qt::Key_Down); // 0 -> 1
+    Type(Find(u"eRA"_qs), u"12"_qs);
+    ASSERT_EQ(form->ePort->Text(), u"1"_qs);
+    ASSERT_EQ(form->eRA->Text(), u"12"_qs);
+
+    Click(u"Button1"_qs);
+    ASSERT_TRUE(NextTick());
+    ASSERT_TRUE(NextTick());
+
+    const auto receives = fake::CallsTo(Entry::ReceiveRABoard);
+    ASSERT_GE(receives.size(), 2u);
+    for (const fake::Call& call : receives)
+        EXPECT_EQ(call, fake::Receive(2, 1, 12));
+    EXPECT_EQ(fake::CallsTo(Entry::SendSABoard),
+              (std::vector<fake::Call>{fake::Send(2, 1, 0, 0), fake::Send(2, 1, 0, 0)}));
+}
+
+// A failed receive read nothing, whether or not the library wrote into the
+// word, so the indicators say "no reading" rather than show a word. Any
+// non-zero status is a failure, including ones with the top bit set.
+TEST_F(PollerTest, FailedReceiveShowsGreyUntilTheNextGoodOne)
+{
+    struct Step
+    {
+        std::uint16_t status;
+        bool writesWord;
+        std::uint16_t word;
+        Colours shown;
+    };
+    // Each failure reads the same word as the tick before it, and each
+    // recovery the same word as before the failure: a repaint that skips
+    // "unchanged" words would leave the wrong colours.
+    const Step steps[] = {
+        {0, true, 0x0000, ColoursOf(0x0000)},
+        {1, false, 0x0005, AllOf(vcl::clGray)}, // word left at 0: still grey, not black
+        {0, true, 0x0005, ColoursOf(0x0005)},
+        {0x8000, true, 0x0005, AllOf(vcl::clGray)}, // a word written anyway is not trusted
+        {0, true, 0x0005, ColoursOf(0x0005)},
+        {0xFFFF, false, 0x0000, AllOf(vcl::clGray)},
+        {0, true, 0x0000, ColoursOf(0x0000)},
+    };
+    Launch();
+    Click(u"Button1"_qs);
+    for (std::size_t i = 0; i < std::size(steps); ++i) {
+        const Step& step = steps[i];
+        SCOPED_TRACE(testing::Message() << "step " << i);
+        fake::Driver().receiveStatus = step.status;
+        fake::Driver().receiveWritesWord = step.writesWord;
+        fake::Driver().inputWord = step.word;
+        ASSERT_TRUE(NextTick());
+        EXPECT_EQ(Shown(), step.shown);
+    }
+    // The failure is shown by the indicators only.
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(form->Button1->text(), u"Stop"_qs);
+}
+
+TEST_F(PollerTest, StopFreezesTheIndicatorsAndRestartRepaintsFromItsFirstTick)
+{
+    Launch();
+    auto* timer = form->findChild<vcl::TTimer*>(u"Timer1"_qs);
+    ASSERT_NE(timer, nullptr);
+    fake::Driver().inputWord = 0x0005;
+    Click(u"Button1"_qs);
+    ASSERT_TRUE(NextTick());
+
+    fake::Driver().inputWord = 0xFFFF;
+    Click(u"Button1"_qs);
+    ASSERT_EQ(form->Button1->text(), u"Active"_qs);
+    const std::vector<fake::Call> atStop = fake::Calls();
+    LetSeveralIntervalsPass();
+    EXPECT_FALSE(timer->Enabled());
+    EXPECT_EQ(fake::Calls(), atStop) << "the driver was called after the stop";
+    EXPECT_EQ(Shown(), ColoursOf(0x0005));
+
+    Click(u"Button1"_qs);
+    ASSERT_TRUE(NextTick());
+    EXPECT_EQ(Shown(), ColoursOf(0xFFFF));
+    ASSERT_GE(fake::Calls().size(), atStop.size() + 3);
+    const auto restart = fake::Calls().begin() + std::ptrdiff_t(atStop.size());
+    EXPECT_EQ(std::vector<fake::Call>(restart, restart + 3),
+              (std::vector<fake::Call>{fake::Send(0, 0, 0, 0), fake::Send(0, 0, 0, 0),
+                                       fake::Receive(0, 0, 8)}));
+}
+
+TEST_F(PollerTest, IndicatorNamesAreFoundWhateverTheLetterCase)
+{
+    Launch();
+    EXPECT_EQ(form->FindComponent(u"spin0a"_qs), Indicator(10));
+    EXPECT_EQ(form->FindComponent(u"SPIN0F"_qs), Indicator(15));
+    EXPECT_EQ(form->FindComponent(u"spIn10"_qs), nullptr);
+}
+
+} // namespace
