@@ -1,0 +1,156 @@
+// The whole panel on the simulated board set: outputs written by ticking the
+// boxes come back as inputs on the indicators, through the real libqel.so.
+#include "panel/Unit1.h"
+#include "vcl/Dialogs.h"
+#include "vcl/Graphics.h"
+#include "vcl/Shape.h"
+#include "vcl/SysUtils.h"
+#include "vcl/Timer.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <array>
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+using vcl::TColor;
+
+namespace {
+
+using Colours = std::array<TColor, 16>;
+
+Colours ColoursOf(std::uint16_t word)
+{
+    Colours colours{};
+    for (int n = 0; n < 16; ++n)
+        colours[n] = ((word >> n) & 1) ? vcl::clRed : vcl::clBlack;
+    return colours;
+}
+
+// A fresh panel per test on the stand-in's defaults (one board), closed as
+// the operator closes it so the driver is closed too.
+class EndToEndTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        qunsetenv("QEL_SIM_BOARDS");
+        qunsetenv("QEL_SIM_INIT_STATUS");
+        ResetPanelState();
+        vcl::SetMessageBoxHook([this](const vcl::MessageBoxRequest& box) { boxes.push_back(box); });
+        vcl::Application->CreateForm(Form1);
+        form = Form1;
+        ASSERT_NE(form, nullptr);
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+        ASSERT_TRUE(form->Button1->isEnabled()) << "the stand-in did not open";
+        ticks =
+            std::make_unique<QSignalSpy>(Find<vcl::TTimer>(u"Timer1"_qs), &vcl::TTimer::timeout);
+    }
+
+    void TearDown() override
+    {
+        ticks.reset();
+        form->close();
+        delete form;
+        Form1 = nullptr;
+        vcl::SetMessageBoxHook({});
+    }
+
+    template <class T = QWidget> T* Find(const QString& name) const
+    {
+        auto* found = form->findChild<T*>(name);
+        EXPECT_NE(found, nullptr) << "no " << name.toStdString();
+        return found;
+    }
+
+    void Click(const QString& name)
+    {
+        QWidget* widget = Find(name);
+        QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+    }
+
+    void TickBox(int bit) { Click(u"CheckBox"_qs + vcl::IntToStr(bit + 1)); }
+
+    void SetBoard(const QString& text)
+    {
+        QWidget* edit = Find(u"eSelect"_qs);
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, text);
+    }
+
+    /// Waits for the next tick of Timer1; its handler has run when this returns.
+    bool NextTick()
+    {
+        const auto before = ticks->count();
+        return QTest::qWaitFor([&] { return ticks->count() > before; }, 5000);
+    }
+
+    Colours Shown() const
+    {
+        Colours colours{};
+        for (int n = 0; n < 16; ++n)
+            colours[n] =
+                Find<vcl::TShape>(u"spIn"_qs + vcl::IntToHex(std::uint32_t(n), 2))->BrushColor();
+        return colours;
+    }
+
+    TForm1* form = nullptr;
+    std::unique_ptr<QSignalSpy> ticks;
+    std::vector<vcl::MessageBoxRequest> boxes;
+};
+
+// With the default addresses (send 0, receive 8) output n loops back to
+// input n: the first tick after the click shows it.
+TEST_F(EndToEndTest, TickingOutputLightsItsInputWithinOneTick)
+{
+    Click(u"Button1"_qs);
+    for (const int bit : {0, 10, 15, 7}) {
+        SCOPED_TRACE(testing::Message() << "output " << bit);
+        TickBox(bit);
+        ASSERT_TRUE(NextTick());
+        EXPECT_EQ(Shown(), ColoursOf(std::uint16_t(1u << bit)));
+        TickBox(bit);
+        ASSERT_TRUE(NextTick());
+        EXPECT_EQ(Shown(), ColoursOf(0));
+    }
+    TickBox(0);
+    TickBox(10);
+    TickBox(15);
+    ASSERT_TRUE(NextTick());
+    EXPECT_EQ(Shown(), ColoursOf(0x8401));
+    EXPECT_TRUE(boxes.empty());
+}
+
+// Board 5 does not exist on a one-board set: every receive fails and the
+// indicators say "no reading". Back on board 0 the restart sends the image
+// the boxes hold now, and the reading returns.
+TEST_F(EndToEndTest, BoardBeyondTheSimulatedSetShowsGreyUntilAnExistingOneIsChosen)
+{
+    Click(u"Button1"_qs);
+    TickBox(10);
+    ASSERT_TRUE(NextTick());
+    ASSERT_EQ(Shown(), ColoursOf(0x0400));
+    Click(u"Button1"_qs);
+
+    SetBoard(u"5"_qs);
+    Click(u"Button1"_qs);
+    ASSERT_EQ(form->Button1->text(), u"Stop"_qs);
+    ASSERT_TRUE(NextTick());
+    Colours grey{};
+    grey.fill(vcl::clGray);
+    EXPECT_EQ(Shown(), grey);
+    TickBox(15);
+    ASSERT_TRUE(NextTick());
+    EXPECT_EQ(Shown(), grey);
+    Click(u"Button1"_qs);
+
+    SetBoard(u"0"_qs);
+    Click(u"Button1"_qs);
+    ASSERT_TRUE(NextTick());
+    EXPECT_EQ(Shown(), ColoursOf(0x8400));
+    EXPECT_TRUE(boxes.empty());
+}
+
+} // namespace
