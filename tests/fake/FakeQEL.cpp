@@ -26,6 +26,13 @@ void Log(const Call& call)
     if (S().observer)
         S().observer(call);
 }
+
+constexpr uint16_t kNoSuchBoard = 3;
+
+bool BeyondCount(uint16_t board)
+{
+    return S().script.failBoardsBeyondCount && board >= S().script.boards;
+}
 } // namespace
 
 Call Init() { return {Entry::DriverInit}; }
@@ -98,14 +105,17 @@ extern "C" uint16_t QEL_DriverClose(void)
 extern "C" uint16_t QEL_SendSABoard(uint16_t board, uint16_t port, uint16_t sa, uint16_t data)
 {
     fake::Log(fake::Send(board, port, sa, data));
+    if (fake::BeyondCount(board))
+        return fake::kNoSuchBoard;
     return fake::Driver().sendStatus;
 }
 
 extern "C" uint16_t QEL_ReceiveRABoard(uint16_t board, uint16_t port, uint16_t ra, uint16_t* data)
 {
     const auto& script = fake::Driver();
-    if (script.receiveWritesWord)
+    const bool beyond = fake::BeyondCount(board);
+    if (script.receiveWritesWord && !beyond)
         *data = script.inputWord;
     fake::Log(fake::Receive(board, port, ra));
-    return script.receiveStatus;
+    return beyond ? fake::kNoSuchBoard : script.receiveStatus;
 }

@@ -41,6 +41,10 @@ struct Script
     uint16_t receiveStatus = 0;
     bool receiveWritesWord = true; // false: the word is left untouched
     uint16_t inputWord = 0;
+    // A send or receive to a board numbered `boards` or higher fails with a
+    // non-zero status whatever the statuses above say, and a receive leaves
+    // the word untouched, as a driver that checks the board number would.
+    bool failBoardsBeyondCount = false;
 };
 
 Script& Driver();
