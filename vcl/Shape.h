@@ -6,17 +6,11 @@
 #include "vcl/Graphics.h"
 #include "vcl/System.h"
 
-#include <QList>
 #include <QWidget>
-#include <utility>
 
 namespace vcl {
 
 enum class TShapeType { stRectangle, stCircle };
-
-/// What a shape's brush colours mean, each colour with the word a screen
-/// reader says for it.
-using ColorWords = QList<std::pair<TColor, String>>;
 
 class TShape : public QWidget, public TTagged
 {
@@ -36,11 +30,6 @@ public:
     /// edges exclusive).
     QRect CircleRect() const;
 
-    /// The words its colours are read out as: its accessible value. Looked up
-    /// only when a screen reader asks, so painting costs nothing more.
-    const ColorWords& AccessibleValues() const { return accessibleValues_; }
-    void SetAccessibleValues(ColorWords words) { accessibleValues_ = std::move(words); }
-
 signals:
     void brushColorChanged(vcl::TColor color);
 
@@ -50,7 +39,6 @@ protected:
 private:
     TShapeType shape_ = TShapeType::stRectangle;
     TColor brush_ = 0x00FFFFFF; // white, the platform's default brush
-    ColorWords accessibleValues_;
 };
 
 } // namespace vcl
