@@ -1,5 +1,7 @@
 #include "vcl/Shape.h"
 
+#include <QBitmap>
+#include <QPaintEvent>
 #include <QPainter>
 #include <algorithm>
 
@@ -16,6 +18,7 @@ void TShape::SetShape(TShapeType shape)
     if (shape_ == shape)
         return;
     shape_ = shape;
+    UpdateMask();
     update();
 }
 
@@ -24,7 +27,9 @@ void TShape::SetBrushColor(TColor color)
     if (brush_ == color)
         return;
     brush_ = color;
-    update(CircleRect());
+    // Only the inside of a masked circle changes colour; the outline and
+    // whatever shows around the circle stay as they are.
+    update(interior_.isEmpty() ? QRegion(CircleRect()) : interior_);
     emit brushColorChanged(color);
 }
 
@@ -36,9 +41,68 @@ QRect TShape::CircleRect() const
     return QRect((width() - side) / 2, (height() - side) / 2, side, side);
 }
 
-void TShape::paintEvent(QPaintEvent*)
+void TShape::resizeEvent(QResizeEvent*)
+{
+    UpdateMask();
+}
+
+bool TShape::event(QEvent* event)
+{
+    // A window moved to another screen may have another pixel ratio.
+    if (event->type() == QEvent::ScreenChangeInternal)
+        UpdateMask();
+    return QWidget::event(event);
+}
+
+// A circle claims only the pixels its outline and brush cover, and covers all
+// of them itself: the parent and the shadow beneath are then never repainted
+// for it, so a colour change repaints just the inside of that circle. Pixels
+// of a mask are logical ones, exact only at a pixel ratio of 1; elsewhere the
+// circle stays a transparent rectangle over its parent.
+void TShape::UpdateMask()
+{
+    const bool masked =
+        shape_ == TShapeType::stCircle && !size().isEmpty() && devicePixelRatio() == 1;
+    if (masked && maskSize_ == size())
+        return;
+    interior_ = QRegion();
+    maskSize_ = QSize();
+    if (!masked) {
+        clearMask();
+        setAttribute(Qt::WA_OpaquePaintEvent, false);
+        return;
+    }
+    // Drawn exactly as paintEvent draws the circle: once with outline and
+    // brush (every pixel of the figure), once with the outline alone.
+    const auto pixels = [this](Qt::GlobalColor brush) {
+        QBitmap bits(size());
+        bits.fill(Qt::color0);
+        QPainter painter(&bits);
+        painter.setPen(Qt::color1);
+        painter.setBrush(brush);
+        painter.drawEllipse(CircleRect().adjusted(0, 0, -1, -1));
+        painter.end();
+        return QRegion(bits);
+    };
+    const QRegion figure = pixels(Qt::color1);
+    interior_ = figure - pixels(Qt::color0);
+    maskSize_ = size();
+    setMask(figure);
+    setAttribute(Qt::WA_OpaquePaintEvent, true);
+}
+
+void TShape::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
+    if (!interior_.isEmpty()) {
+        // Masked: the painter is clipped to the figure, so two fills draw it:
+        // black where the outline runs, the brush inside.
+        if (event->region() != interior_)
+            painter.fillRect(rect(), Qt::black);
+        painter.setClipRegion(interior_, Qt::IntersectClip);
+        painter.fillRect(rect(), ToQColor(brush_));
+        return;
+    }
     painter.setPen(Qt::black);
     painter.setBrush(ToQColor(brush_));
     // Qt outlines one pixel beyond the rectangle's width; the figure's right

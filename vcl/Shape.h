@@ -6,6 +6,7 @@
 #include "vcl/Graphics.h"
 #include "vcl/System.h"
 
+#include <QRegion>
 #include <QWidget>
 
 namespace vcl {
@@ -35,10 +36,17 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
+    void UpdateMask();
+
     TShapeType shape_ = TShapeType::stRectangle;
     TColor brush_ = 0x00FFFFFF; // white, the platform's default brush
+    // A circle's pixels inside its outline while it is masked (see UpdateMask).
+    QRegion interior_;
+    QSize maskSize_;
 };
 
 } // namespace vcl
