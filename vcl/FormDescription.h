@@ -44,6 +44,8 @@ struct ComponentDescription
     String parent{};
     QRect bounds{};                        // Left, Top, Width, Height; empty for a timer
     String caption{};                      // caption of a button, label or group; text of an edit or combo
+    String accessibleName{};               // what a screen reader calls it; empty: Qt's own choice
+    String focusControl{};                 // a label's control, which it names for a screen reader
     std::optional<FontDescription> font{}; // unset: the parent's font
     std::optional<TColor> color{};         // unset: the parent's colour
     bool enabled = true;
@@ -53,6 +55,7 @@ struct ComponentDescription
     int itemHeight = 0;  // a combo box's list row height
     TShapeType shape = TShapeType::stRectangle;
     TColor brushColor = clWhite;
+    ColorWords accessibleValues{}; // a shape's colours as a screen reader says them
     int interval = 1000; // a timer's period in ms
     std::vector<EventBinding> events{};
 };

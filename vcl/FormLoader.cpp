@@ -3,6 +3,7 @@
 #include "vcl/ComboBox.h"
 #include "vcl/Forms.h"
 #include "vcl/Shape.h"
+#include "vcl/ShapeAccessible.h"
 #include "vcl/StdCtrls.h"
 #include "vcl/Timer.h"
 
@@ -80,10 +81,13 @@ QWidget* CreateWidget(const ComponentDescription& c, QWidget* parent)
         return combo;
     }
     case ComponentClass::Shape: {
+        // A screen reader learns from vcl what the shape's colour means.
+        InstallShapeAccessible();
         auto* shape = new TShape(parent);
         shape->Tag = c.tag;
         shape->SetShape(c.shape);
         shape->SetBrushColor(c.brushColor);
+        shape->SetAccessibleValues(c.accessibleValues);
         return shape;
     }
     case ComponentClass::Timer:
@@ -166,6 +170,21 @@ void ApplyTabOrder(const FormDescription& description,
         QWidget::setTabOrder(chain[i - 1], chain[i]);
 }
 
+// A label names its control for a screen reader: Qt reports the pair as a
+// label relation, which is how some platforms name a combo box.
+void ApplyFocusControls(const FormDescription& description,
+                        const std::map<String, QWidget*>& widgets)
+{
+    for (const auto& c : description.components) {
+        if (c.focusControl.isEmpty())
+            continue;
+        const auto control = widgets.find(c.focusControl);
+        if (c.cls != ComponentClass::Label || control == widgets.end())
+            Fail(description, u"no control "_qs + c.focusControl + u" for label "_qs + c.name);
+        As<TLabel>(widgets.at(c.name))->setBuddy(control->second);
+    }
+}
+
 } // namespace
 
 QFont MakeFont(const FontDescription& font)
@@ -216,6 +235,8 @@ void LoadForm(TForm& form, const FormDescription& description)
             if (c.color)
                 ApplyColor(*widget, c.cls, *c.color);
             widget->setEnabled(c.enabled);
+            if (!c.accessibleName.isEmpty())
+                widget->setAccessibleName(c.accessibleName);
             if (c.tabOrder < 0)
                 widget->setFocusPolicy(Qt::NoFocus);
             widgets.emplace(c.name, widget);
@@ -227,6 +248,7 @@ void LoadForm(TForm& form, const FormDescription& description)
             Wire(form, description, component, c.cls, binding);
     }
     ApplyTabOrder(description, widgets);
+    ApplyFocusControls(description, widgets);
     WireForm(form, description);
 }
 

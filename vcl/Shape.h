@@ -6,12 +6,18 @@
 #include "vcl/Graphics.h"
 #include "vcl/System.h"
 
+#include <QList>
 #include <QRegion>
 #include <QWidget>
+#include <utility>
 
 namespace vcl {
 
 enum class TShapeType { stRectangle, stCircle };
+
+/// What a shape's brush colours mean, each colour with the word a screen
+/// reader says for it.
+using ColorWords = QList<std::pair<TColor, String>>;
 
 class TShape : public QWidget, public TTagged
 {
@@ -31,6 +37,11 @@ public:
     /// edges exclusive).
     QRect CircleRect() const;
 
+    /// The words its colours are read out as: its accessible value. Looked up
+    /// only when a screen reader asks, so painting costs nothing more.
+    const ColorWords& AccessibleValues() const { return accessibleValues_; }
+    void SetAccessibleValues(ColorWords words) { accessibleValues_ = std::move(words); }
+
 signals:
     void brushColorChanged(vcl::TColor color);
 
@@ -47,6 +58,7 @@ private:
     // A circle's pixels inside its outline while it is masked (see UpdateMask).
     QRegion interior_;
     QSize maskSize_;
+    ColorWords accessibleValues_;
 };
 
 } // namespace vcl

@@ -16,6 +16,11 @@ FontDescription Font(int height, TColor color, Charset charset = Charset::Ansi, 
 
 const FontDescription kBold13White = Font(13, clWhite, Charset::Default, true);
 
+// What an indicator's colour says, read out as its value: the poller paints
+// red for a 1, black for a 0 and grey when the board could not be read.
+const ColorWords kInputWords = {
+    {clRed, u"on"_qs}, {clBlack, u"off"_qs}, {clGray, u"no reading"_qs}};
+
 // The two rows of components the rules below expand into many.
 enum class Expand { None, OutputBoxes, InputIndicators };
 
@@ -29,13 +34,15 @@ struct Row
 constexpr int Column(int bit) { return bit % 8; }
 constexpr int Line(int bit) { return bit / 8; }
 
-// The output check box of bit t: CheckBox(t+1), Tag t, tab order t.
+// The output check box of bit t: CheckBox(t+1), Tag t, tab order t. It has
+// no caption, so a screen reader gets a name: "Output" and the digit above it.
 ComponentDescription OutputBox(int t)
 {
     return {.name = u"CheckBox"_qs + IntToStr(t + 1),
             .cls = CC::CheckBox,
             .parent = u"GroupBox1"_qs,
             .bounds = {39 + 26 * Column(t), 39 + 39 * Line(t), 14, 14},
+            .accessibleName = u"Output "_qs + IntToHex(std::uint32_t(t), 1),
             .tabOrder = t,
             .tag = t,
             .events = {{u"OnClick"_qs, u"CheckBox1Click"_qs}}};
@@ -53,16 +60,19 @@ ComponentDescription Shadow(int t)
             .brushColor = clGray};
 }
 
-// The indicator of input t: "spIn" and t in two upper-case hex digits.
+// The indicator of input t: "spIn" and t in two upper-case hex digits. A
+// screen reader calls it "Input" and the digit above it.
 ComponentDescription Indicator(int t)
 {
     return {.name = u"spIn"_qs + IntToHex(std::uint32_t(t), 2),
             .cls = CC::Shape,
             .parent = u"GroupBox2"_qs,
             .bounds = {43 + 26 * Column(t), 39 + 39 * Line(t), 14, 24},
+            .accessibleName = u"Input "_qs + IntToHex(std::uint32_t(t), 1),
             .tag = t,
             .shape = TShapeType::stCircle,
-            .brushColor = clBlack};
+            .brushColor = clBlack,
+            .accessibleValues = kInputWords};
 }
 
 QStringList Numbers(int first, int last)
@@ -113,31 +123,37 @@ std::vector<Row> Rows()
           .bounds = {298, 15, 151, 162}, .caption = u" Board Setting "_qs,
           .color = TColor(16744576), .tabOrder = 4}},
         {{.name = u"Label1"_qs, .cls = CC::Label, .parent = u"GroupBox4"_qs,
-          .bounds = {9, 20, 61, 13}, .caption = u"TotalBoard : "_qs, .font = Font(11, clWhite)}},
+          .bounds = {9, 20, 61, 13}, .caption = u"TotalBoard : "_qs,
+          .focusControl = u"eTotal"_qs, .font = Font(11, clWhite)}},
         {{.name = u"Label8"_qs, .cls = CC::Label, .parent = u"GroupBox4"_qs,
-          .bounds = {4, 49, 67, 13}, .caption = u"ActiveBoard : "_qs, .font = Font(11, clWhite)}},
+          .bounds = {4, 49, 67, 13}, .caption = u"ActiveBoard : "_qs,
+          .focusControl = u"eSelect"_qs, .font = Font(11, clWhite)}},
         {{.name = u"Port"_qs, .cls = CC::Label, .parent = u"GroupBox4"_qs,
-          .bounds = {24, 80, 41, 16}, .caption = u"Port : "_qs, .font = kBold13White}},
+          .bounds = {24, 80, 41, 16}, .caption = u"Port : "_qs, .focusControl = u"ePort"_qs,
+          .font = kBold13White}},
         {{.name = u"Label7"_qs, .cls = CC::Label, .parent = u"GroupBox4"_qs,
-          .bounds = {24, 104, 37, 16}, .caption = u"SAn :"_qs, .font = kBold13White}},
+          .bounds = {24, 104, 37, 16}, .caption = u"SAn :"_qs, .focusControl = u"eSA"_qs,
+          .font = kBold13White}},
         {{.name = u"Label2"_qs, .cls = CC::Label, .parent = u"GroupBox4"_qs,
-          .bounds = {24, 128, 38, 16}, .caption = u"RAn :"_qs, .font = kBold13White}},
+          .bounds = {24, 128, 38, 16}, .caption = u"RAn :"_qs, .focusControl = u"eRA"_qs,
+          .font = kBold13White}},
         {{.name = u"eTotal"_qs, .cls = CC::Edit, .parent = u"GroupBox4"_qs,
-          .bounds = {72, 15, 46, 21}, .caption = u"0"_qs, .color = clYellow, .enabled = false,
-          .tabOrder = 0}},
+          .bounds = {72, 15, 46, 21}, .caption = u"0"_qs, .accessibleName = u"TotalBoard"_qs,
+          .color = clYellow, .enabled = false, .tabOrder = 0}},
         {{.name = u"eSelect"_qs, .cls = CC::Edit, .parent = u"GroupBox4"_qs,
-          .bounds = {72, 43, 46, 21}, .caption = u"0"_qs, .color = clLime, .tabOrder = 1}},
+          .bounds = {72, 43, 46, 21}, .caption = u"0"_qs, .accessibleName = u"ActiveBoard"_qs,
+          .color = clLime, .tabOrder = 1}},
         {{.name = u"ePort"_qs, .cls = CC::ComboBox, .parent = u"GroupBox4"_qs,
-          .bounds = {64, 80, 65, 21}, .caption = u"0"_qs, .color = clSilver, .tabOrder = 2,
-          .items = Numbers(0, 1), .itemHeight = 13,
+          .bounds = {64, 80, 65, 21}, .caption = u"0"_qs, .accessibleName = u"Port"_qs,
+          .color = clSilver, .tabOrder = 2, .items = Numbers(0, 1), .itemHeight = 13,
           .events = {{u"OnClick"_qs, u"ePortClick"_qs}}}},
         {{.name = u"eSA"_qs, .cls = CC::ComboBox, .parent = u"GroupBox4"_qs,
-          .bounds = {64, 104, 65, 21}, .caption = u"0"_qs, .color = clSilver, .tabOrder = 3,
-          .items = Numbers(0, 7), .itemHeight = 13,
+          .bounds = {64, 104, 65, 21}, .caption = u"0"_qs, .accessibleName = u"SAn"_qs,
+          .color = clSilver, .tabOrder = 3, .items = Numbers(0, 7), .itemHeight = 13,
           .events = {{u"OnClick"_qs, u"eSAClick"_qs}}}},
         {{.name = u"eRA"_qs, .cls = CC::ComboBox, .parent = u"GroupBox4"_qs,
-          .bounds = {64, 128, 65, 21}, .caption = u"8"_qs, .color = clSilver, .tabOrder = 4,
-          .items = Numbers(8, 15), .itemHeight = 13,
+          .bounds = {64, 128, 65, 21}, .caption = u"8"_qs, .accessibleName = u"RAn"_qs,
+          .color = clSilver, .tabOrder = 4, .items = Numbers(8, 15), .itemHeight = 13,
           .events = {{u"OnChange"_qs, u"eRAChange"_qs}}}},
         {{.name = u"Timer1"_qs, .cls = CC::Timer, .parent = u"Form1"_qs, .enabled = false,
           .interval = 100, .events = {{u"OnTimer"_qs, u"Timer1Timer"_qs}}}},
