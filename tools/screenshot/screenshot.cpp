@@ -1,0 +1,94 @@
+// Starts the panel as diodemo does, on the simulated board set, ticks a few
+// outputs with the mouse, waits until the loopback has lit the matching
+// inputs and writes a picture of the window to the file given.
+#include "panel/Unit1.h"
+#include "vcl/Dialogs.h"
+#include "vcl/Graphics.h"
+#include "vcl/Shape.h"
+#include "vcl/SysUtils.h"
+
+#include <QImage>
+#include <QTest>
+#include <cstdio>
+
+namespace {
+
+// Outputs 2-5, 9, 11, 12 and 14: both rows, a run and some gaps.
+constexpr std::uint16_t kOutputs = 0x5A3C;
+
+void Click(QWidget* widget)
+{
+    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+}
+
+template <class T = QWidget> T* Find(const QString& name)
+{
+    T* widget = Form1->findChild<T*>(name);
+    if (widget == nullptr)
+        throw std::runtime_error("no control " + name.toStdString());
+    return widget;
+}
+
+bool InputsShow(std::uint16_t word)
+{
+    for (int n = 0; n < 16; ++n) {
+        const auto* indicator = Find<vcl::TShape>(u"spIn"_qs + vcl::IntToHex(std::uint32_t(n), 2));
+        if (indicator->BrushColor() != (((word >> n) & 1) ? vcl::clRed : vcl::clBlack))
+            return false;
+    }
+    return true;
+}
+
+int Shoot(const QString& file)
+{
+    // A message box here means the board set did not open; nobody could
+    // press its OK button.
+    bool failed = false;
+    vcl::SetMessageBoxHook([&](const vcl::MessageBoxRequest& box) {
+        std::fprintf(stderr, "screenshot: the panel says \"%s\"\n", qPrintable(box.text));
+        failed = true;
+    });
+    vcl::Application->CreateForm(Form1);
+    if (Form1 == nullptr || failed)
+        return 1;
+    Form1->show();
+    if (!QTest::qWaitForWindowExposed(Form1))
+        return 1;
+
+    Click(Form1->Button1);
+    for (int n = 0; n < 16; ++n) {
+        if ((kOutputs >> n) & 1)
+            Click(Find(u"CheckBox"_qs + vcl::IntToStr(n + 1)));
+    }
+    if (!QTest::qWaitFor([] { return InputsShow(kOutputs); }, 5000)) {
+        std::fputs("screenshot: the inputs never showed the outputs\n", stderr);
+        return 1;
+    }
+    const bool saved = Form1->grab().toImage().save(file, "PNG");
+    Form1->close();
+    if (!saved || failed) {
+        std::fprintf(stderr, "screenshot: could not write %s\n", qPrintable(file));
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    vcl::TApplication application(argc, argv);
+    if (argc != 2) {
+        std::fputs("usage: screenshot FILE.png\n", stderr);
+        return 2;
+    }
+    vcl::Application->Initialize();
+    try {
+        return Shoot(QString::fromLocal8Bit(argv[1]));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "screenshot: %s\n", e.what());
+        return 1;
+    }
+}
