@@ -1,0 +1,177 @@
+// The 16 output boxes: each change sends the whole output image, one image
+// for every address, re-sent at each start.
+#include "support/PanelTest.h"
+
+#include <initializer_list>
+#include <vector>
+
+using fake::Entry;
+using fake::Send;
+
+namespace {
+
+class OutputsTest : public PanelTest
+{
+protected:
+    vcl::TCheckBox* Box(int k) const
+    {
+        return Find<vcl::TCheckBox>(u"CheckBox"_qs + QString::number(k));
+    }
+    void Tick(int k) { Click(Box(k)); }
+    void StartStop() { Click(u"Button1"_qs); }
+    static std::vector<fake::Call> Sends() { return fake::CallsTo(Entry::SendSABoard); }
+
+    /// The sends to board 0, port 0, send address 0 carrying these words.
+    static std::vector<fake::Call> SendsOf(std::initializer_list<uint16_t> words)
+    {
+        std::vector<fake::Call> calls;
+        for (uint16_t word : words)
+            calls.push_back(Send(0, 0, 0, word));
+        return calls;
+    }
+
+    /// The word the boxes show: bit k-1 for each ticked CheckBox k.
+    uint16_t Shown() const
+    {
+        uint16_t word = 0;
+        for (int k = 1; k <= 16; ++k) {
+            if (Box(k)->Checked())
+                word |= uint16_t(1u << (k - 1));
+        }
+        return word;
+    }
+};
+
+TEST_F(OutputsTest, EachBoxDrivesTheBitOfItsTag)
+{
+    Launch();
+    StartStop();
+    for (int k = 1; k <= 16; ++k) {
+        SCOPED_TRACE(k);
+        fake::Reset();
+        Tick(k);
+        Tick(k);
+        EXPECT_EQ(Sends(), SendsOf({uint16_t(1u << (k - 1)), 0}));
+    }
+}
+
+TEST_F(OutputsTest, ChangesCombineIntoOneImageSentWhole)
+{
+    Launch();
+    StartStop();
+    fake::Reset();
+    struct Step
+    {
+        int box;
+        uint16_t sent;
+    };
+    // Box 11 is the column labelled "A": bit 10.
+    const Step steps[] = {{1, 0x0001}, {16, 0x8001}, {1, 0x8000}, {11, 0x8400}, {16, 0x0400}};
+    std::vector<fake::Call> expected;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.box);
+        Tick(step.box);
+        expected.push_back(Send(0, 0, 0, step.sent));
+        EXPECT_EQ(Sends(), expected);
+        EXPECT_EQ(Shown(), step.sent);
+    }
+}
+
+TEST_F(OutputsTest, SpaceOnAFocusedBoxDrivesItsOutput)
+{
+    Launch();
+    StartStop();
+    fake::Reset();
+    vcl::TCheckBox* box = Box(5);
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Space);
+    EXPECT_TRUE(box->Checked());
+    EXPECT_EQ(Sends(), SendsOf({0x0010}));
+}
+
+struct RestartCase
+{
+    std::vector<int> ticked; // while polling, before the stop
+    uint16_t image;
+};
+
+class RestartTest : public OutputsTest, public testing::WithParamInterface<RestartCase>
+{
+};
+
+TEST_P(RestartTest, RestartResendsTheImageTheBoxesShow)
+{
+    Launch();
+    StartStop();
+    for (int k : GetParam().ticked)
+        Tick(k);
+    StartStop();
+    fake::Reset();
+    StartStop();
+    // Before any tick: the two sends are all that the start makes.
+    const uint16_t image = GetParam().image;
+    EXPECT_EQ(fake::Calls(), SendsOf({image, image}));
+    EXPECT_EQ(Shown(), image);
+}
+
+// Box 1 ticked or not: the start sets or clears bit 0 and sends the rest as it is.
+INSTANTIATE_TEST_SUITE_P(Images, RestartTest,
+                         testing::Values(RestartCase{{}, 0x0000}, RestartCase{{1}, 0x0001},
+                                         RestartCase{{16}, 0x8000},
+                                         RestartCase{{1, 11, 16}, 0x8401},
+                                         RestartCase{{3, 3}, 0x0000}));
+
+TEST_F(OutputsTest, FailedSendKeepsTheTickAndTheImage)
+{
+    Launch();
+    StartStop();
+    fake::Reset();
+    fake::Driver().sendStatus = 1;
+    Tick(1);
+    Tick(2);
+    EXPECT_TRUE(Box(1)->Checked());
+    EXPECT_EQ(Sends(), SendsOf({0x0001, 0x0003}));
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(OutputsTest, SenderThatIsNoCheckBoxIsReportedAndSendsNothing)
+{
+    TForm1* panel = Launch();
+    StartStop();
+    Tick(3);
+    fake::Reset();
+    for (QObject* sender : {static_cast<QObject*>(panel->Button1),
+                            static_cast<QObject*>(panel->eSA), static_cast<QObject*>(nullptr)}) {
+        SCOPED_TRACE(sender ? sender->objectName().toStdString() : "null");
+        boxes.clear();
+        // As an event of that sender would run it: under the handler guard.
+        EXPECT_FALSE(vcl::Guard(sender, [&] { panel->CheckBox1Click(sender); }));
+        EXPECT_EQ(boxes, (std::vector<vcl::MessageBoxRequest>{{vcl::Application->Title(),
+                                                               u"Invalid class typecast."_qs,
+                                                               vcl::MessageIcon::Stop}}));
+    }
+    EXPECT_TRUE(fake::Calls().empty());
+    // The image is untouched and the panel goes on.
+    Tick(4);
+    EXPECT_EQ(Sends(), SendsOf({0x000C}));
+}
+
+TEST_F(OutputsTest, IdlePanelIgnoresClicksOnTheBoxes)
+{
+    Launch();
+    auto clickAll = [&] {
+        for (int k = 1; k <= 16; ++k) {
+            Tick(k);
+            QTest::keyClick(Box(k), Qt::Key_Space);
+        }
+    };
+    clickAll(); // right after start-up
+    StartStop();
+    Tick(2);
+    StartStop();
+    clickAll(); // after a stop
+    EXPECT_EQ(Shown(), 0x0002);
+    EXPECT_EQ(Sends(), SendsOf({0x0000, 0x0000, 0x0002}));
+}
+
+} // namespace

@@ -1,0 +1,259 @@
+// Starting and stopping: the mode table, the image pushed at each start, the
+// board taken from eSelect, and closing.
+#include "support/PanelTest.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QWindow>
+#include <vector>
+
+using fake::Entry;
+using fake::Send;
+
+namespace {
+
+class RunControlTest : public PanelTest
+{
+protected:
+    void StartStop() { Click(u"Button1"_qs); }
+    QString Caption() const { return Find<QAbstractButton>(u"Button1"_qs)->text(); }
+    vcl::TTimer* Timer() const { return form->findChild<vcl::TTimer*>(u"Timer1"_qs); }
+
+    /// Types `text` over the whole text of an edit, as the operator does.
+    void TypeInto(const QString& name, const QString& text)
+    {
+        QWidget* edit = Find(name);
+        Click(edit);
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        if (text.isEmpty())
+            QTest::keyClick(edit, Qt::Key_Backspace);
+        else
+            QTest::keyClicks(edit, text);
+        EXPECT_EQ(Find<QLineEdit>(name)->text(), text);
+    }
+
+    /// Clicks into a closed combo box and moves down its list with the arrow key.
+    void ArrowDownTo(const QString& name, const QString& entry)
+    {
+        auto* combo = Find<QComboBox>(name);
+        Click(combo->lineEdit());
+        while (combo->currentText() != entry && combo->currentIndex() + 1 < combo->count())
+            QTest::keyClick(combo, Qt::Key_Down);
+        EXPECT_EQ(combo->currentText(), entry);
+    }
+
+    /// Whether the controls are as the mode table has them for that mode.
+    void ExpectMode(bool polling)
+    {
+        SCOPED_TRACE(polling ? "polling" : "idle");
+        EXPECT_EQ(Caption(), polling ? u"Stop"_qs : u"Active"_qs);
+        EXPECT_EQ(Timer()->Enabled(), polling);
+        EXPECT_EQ(Timer()->Interval(), 100);
+        const struct
+        {
+            const char* name;
+            bool idle, polling;
+        } table[] = {
+            {"Button1", true, true}, {"Button2", true, false}, {"GroupBox1", false, true},
+            {"ePort", true, false},  {"eSA", true, false},     {"eRA", true, false},
+            {"eSelect", true, true}, {"eTotal", false, false},
+        };
+        for (const auto& row : table)
+            EXPECT_EQ(Find(QString::fromUtf8(row.name))->isEnabled(),
+                      polling ? row.polling : row.idle)
+                << row.name;
+    }
+
+    static vcl::MessageBoxRequest ConversionError(const QString& text)
+    {
+        return {vcl::Application->Title(), u"'"_qs + text + u"' is not a valid integer value."_qs,
+                vcl::MessageIcon::Stop};
+    }
+};
+
+TEST_F(RunControlTest, ModeTableHoldsThroughStartsAndStops)
+{
+    Launch();
+    ExpectMode(false);
+    for (int round = 0; round < 2; ++round) {
+        StartStop();
+        ExpectMode(true);
+        StartStop();
+        ExpectMode(false);
+    }
+}
+
+TEST_F(RunControlTest, FirstStartSendsZeroTwiceBeforeAnythingElseChanges)
+{
+    Launch();
+    // What each start send sees of the panel: still idle in every respect.
+    std::vector<bool> idleAtSend;
+    fake::SetOnCall([&](const fake::Call& call) {
+        if (call.entry != Entry::SendSABoard)
+            return;
+        idleAtSend.push_back(
+            Caption() == u"Active"_qs && !Timer()->Enabled() && Find(u"Button2"_qs)->isEnabled() &&
+            !Find(u"GroupBox1"_qs)->isEnabled() && Find(u"ePort"_qs)->isEnabled() &&
+            Find(u"eSA"_qs)->isEnabled() && Find(u"eRA"_qs)->isEnabled());
+    });
+    StartStop();
+    EXPECT_EQ(fake::Calls(), (std::vector<fake::Call>{fake::Init(), Send(0, 0, 0, 0x0000),
+                                                      Send(0, 0, 0, 0x0000)}));
+    EXPECT_EQ(idleAtSend, (std::vector<bool>{true, true}));
+}
+
+TEST_F(RunControlTest, StopMakesNoDriverCallAndEndsPolling)
+{
+    Launch();
+    StartStop();
+    ASSERT_TRUE(WaitFor([] { return !fake::CallsTo(Entry::ReceiveRABoard).empty(); }));
+    const std::size_t before = fake::Calls().size();
+    StartStop();
+    EXPECT_EQ(fake::Calls().size(), before);
+    EXPECT_FALSE(Timer()->Enabled());
+}
+
+TEST_F(RunControlTest, BoardIsTheLow16BitsOfESelectAtStart)
+{
+    const struct
+    {
+        const char* text;
+        uint16_t board;
+    } cases[] = {{"2", 2}, {"65538", 2}, {"-1", 65535}, {"$10", 16}};
+    Launch();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        TypeInto(u"eSelect"_qs, QString::fromUtf8(c.text));
+        fake::Reset();
+        StartStop();
+        Click(u"CheckBox2"_qs);
+        ASSERT_TRUE(WaitFor([] { return !fake::CallsTo(Entry::ReceiveRABoard).empty(); }));
+        Click(u"CheckBox2"_qs);
+        StartStop();
+        EXPECT_EQ(fake::CallsTo(Entry::SendSABoard),
+                  (std::vector<fake::Call>{Send(c.board, 0, 0, 0), Send(c.board, 0, 0, 0),
+                                           Send(c.board, 0, 0, 2), Send(c.board, 0, 0, 0)}));
+        for (const fake::Call& receive : fake::CallsTo(Entry::ReceiveRABoard))
+            EXPECT_EQ(receive, fake::Receive(c.board, 0, 8));
+        EXPECT_TRUE(boxes.empty());
+    }
+}
+
+TEST_F(RunControlTest, EditingTheBoardWhilePollingWaitsForTheNextStart)
+{
+    Launch();
+    TypeInto(u"eSelect"_qs, u"2"_qs);
+    StartStop();
+    TypeInto(u"eSelect"_qs, u"5"_qs);
+    fake::Reset();
+    Click(u"CheckBox1"_qs);
+    ASSERT_TRUE(WaitFor([] { return !fake::CallsTo(Entry::ReceiveRABoard).empty(); }));
+    EXPECT_EQ(fake::CallsTo(Entry::SendSABoard), (std::vector<fake::Call>{Send(2, 0, 0, 1)}));
+    EXPECT_EQ(fake::CallsTo(Entry::ReceiveRABoard).back(), fake::Receive(2, 0, 8));
+    StartStop();
+    fake::Reset();
+    StartStop();
+    EXPECT_EQ(fake::Calls(), (std::vector<fake::Call>{Send(5, 0, 0, 1), Send(5, 0, 0, 1)}));
+}
+
+TEST_F(RunControlTest, RejectedBoardNumberLeavesThePanelIdle)
+{
+    Launch();
+    TypeInto(u"eSelect"_qs, u"2"_qs);
+    StartStop();
+    StartStop();
+    for (const QString& text : {u"abc"_qs, u""_qs, u"2 "_qs}) {
+        SCOPED_TRACE(text.toStdString());
+        TypeInto(u"eSelect"_qs, text);
+        fake::Reset();
+        boxes.clear();
+        StartStop();
+        EXPECT_EQ(boxes, std::vector<vcl::MessageBoxRequest>{ConversionError(text)});
+        EXPECT_TRUE(fake::Calls().empty());
+        ExpectMode(false);
+        EXPECT_EQ(ActiveBoard, 2); // no call shows the board while idle
+    }
+    // A good number starts the panel as ever.
+    TypeInto(u"eSelect"_qs, u"3"_qs);
+    fake::Reset();
+    StartStop();
+    EXPECT_EQ(fake::Calls(), (std::vector<fake::Call>{Send(3, 0, 0, 0), Send(3, 0, 0, 0)}));
+    ExpectMode(true);
+}
+
+TEST_F(RunControlTest, NewSendAddressGetsTheUnchangedImageTwice)
+{
+    Launch();
+    StartStop();
+    Click(u"CheckBox1"_qs);
+    Click(u"CheckBox3"_qs);
+    StartStop();
+    ArrowDownTo(u"eSA"_qs, u"6"_qs);
+    fake::Reset();
+    StartStop();
+    EXPECT_EQ(fake::Calls(),
+              (std::vector<fake::Call>{Send(0, 0, 6, 0x0005), Send(0, 0, 6, 0x0005)}));
+}
+
+TEST_F(RunControlTest, ExitClosesTheFormAndTheDriver)
+{
+    Launch();
+    Click(u"Button2"_qs);
+    EXPECT_TRUE(form->Closed());
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(fake::Calls(), (std::vector<fake::Call>{fake::Init(), fake::Close()}));
+}
+
+TEST_F(RunControlTest, WhilePollingExitAndSelectorsIgnoreTheOperator)
+{
+    Launch();
+    StartStop();
+    Click(u"Button2"_qs);
+    QTest::keyClick(Find(u"Button2"_qs), Qt::Key_Space);
+    for (const char* name : {"ePort", "eSA", "eRA"}) {
+        auto* combo = Find<QComboBox>(QString::fromUtf8(name));
+        const QString before = combo->currentText();
+        Click(combo);
+        QTest::mouseClick(combo, Qt::LeftButton, {},
+                          QPoint(combo->width() - 4, combo->height() / 2));
+        QTest::keyClick(combo, Qt::Key_Down);
+        QTest::keyClicks(combo, u"3"_qs);
+        EXPECT_FALSE(combo->view()->isVisible()) << name;
+        EXPECT_EQ(combo->currentText(), before) << name;
+    }
+    EXPECT_FALSE(form->Closed());
+    EXPECT_TRUE(fake::CallsTo(Entry::DriverClose).empty());
+    ExpectMode(true);
+    // The addresses are as they were: a restart sends to port 0, address 0.
+    StartStop();
+    fake::Reset();
+    StartStop();
+    EXPECT_EQ(fake::Calls(), (std::vector<fake::Call>{Send(0, 0, 0, 0), Send(0, 0, 0, 0)}));
+    EXPECT_EQ(PortNo, 0);
+    EXPECT_EQ(SANo, 0);
+    EXPECT_EQ(RANo, 8);
+}
+
+TEST_F(RunControlTest, WindowCloseCommandClosesWhilePolling)
+{
+    Launch();
+    StartStop();
+    ASSERT_TRUE(WaitFor([] { return !fake::CallsTo(Entry::ReceiveRABoard).empty(); }));
+    bool timerOffAtClose = false;
+    fake::SetOnCall([&](const fake::Call& call) {
+        if (call.entry == Entry::DriverClose)
+            timerOffAtClose = !Timer()->Enabled();
+    });
+    const std::size_t sendsBefore = fake::CallsTo(Entry::SendSABoard).size();
+    // What the window manager's close button asks of the platform.
+    ASSERT_NE(form->windowHandle(), nullptr);
+    form->windowHandle()->close();
+    EXPECT_TRUE(form->Closed());
+    EXPECT_TRUE(timerOffAtClose);
+    EXPECT_EQ(fake::Calls().back(), fake::Close());
+    EXPECT_EQ(fake::CallsTo(Entry::DriverClose).size(), 1u);
+    EXPECT_EQ(fake::CallsTo(Entry::SendSABoard).size(), sendsBefore);
+}
+
+} // namespace
