@@ -4,6 +4,8 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <algorithm>
+#include <map>
+#include <utility>
 
 namespace vcl {
 
@@ -54,6 +56,39 @@ bool TShape::event(QEvent* event)
     return QWidget::event(event);
 }
 
+namespace {
+struct CircleRegions
+{
+    QRegion figure;   // every pixel the outline and the brush cover
+    QRegion interior; // the brush's pixels inside the outline
+};
+
+// The pixels of the circle paintEvent draws in a widget of that size, found by
+// drawing it exactly so: once with outline and brush, once with the outline
+// alone. Kept per size, as a form's circles come in a few sizes only.
+const CircleRegions& CircleRegionsFor(QSize size, QRect circle)
+{
+    static std::map<std::pair<int, int>, CircleRegions> known;
+    const auto key = std::pair(size.width(), size.height());
+    if (const auto it = known.find(key); it != known.end())
+        return it->second;
+    if (known.size() >= 16)
+        known.clear();
+    const auto pixels = [&](Qt::GlobalColor brush) {
+        QBitmap bits(size);
+        bits.fill(Qt::color0);
+        QPainter painter(&bits);
+        painter.setPen(Qt::color1);
+        painter.setBrush(brush);
+        painter.drawEllipse(circle.adjusted(0, 0, -1, -1));
+        painter.end();
+        return QRegion(bits);
+    };
+    const QRegion figure = pixels(Qt::color1);
+    return known[key] = {figure, figure - pixels(Qt::color0)};
+}
+} // namespace
+
 // A circle claims only the pixels its outline and brush cover, and covers all
 // of them itself: the parent and the shadow beneath are then never repainted
 // for it, so a colour change repaints just the inside of that circle. Pixels
@@ -72,22 +107,10 @@ void TShape::UpdateMask()
         setAttribute(Qt::WA_OpaquePaintEvent, false);
         return;
     }
-    // Drawn exactly as paintEvent draws the circle: once with outline and
-    // brush (every pixel of the figure), once with the outline alone.
-    const auto pixels = [this](Qt::GlobalColor brush) {
-        QBitmap bits(size());
-        bits.fill(Qt::color0);
-        QPainter painter(&bits);
-        painter.setPen(Qt::color1);
-        painter.setBrush(brush);
-        painter.drawEllipse(CircleRect().adjusted(0, 0, -1, -1));
-        painter.end();
-        return QRegion(bits);
-    };
-    const QRegion figure = pixels(Qt::color1);
-    interior_ = figure - pixels(Qt::color0);
+    const CircleRegions& regions = CircleRegionsFor(size(), CircleRect());
+    interior_ = regions.interior;
     maskSize_ = size();
-    setMask(figure);
+    setMask(regions.figure);
     setAttribute(Qt::WA_OpaquePaintEvent, true);
 }
 
