@@ -1,0 +1,119 @@
+// The poll period as the operator gets it: the panel started by a click on
+// "Active", Timer1 left to run, and the time of every receive the recording
+// fake sees. Reports the intervals, the drift from ticks x 100 ms, and the
+// CPU the process used while polling.
+//
+//   bench_period [--ticks N] [--flip]   N ticks (default 3000, five minutes);
+//                                       --flip: all 16 inputs flip every tick
+#include "fake/FakeQEL.h"
+#include "panel/Unit1.h"
+
+#include <QApplication>
+#include <QTest>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sys/resource.h>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Ms(Clock::duration d)
+{
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+double CpuMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto ms = [](const timeval& t) {
+        return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3;
+    };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+double Quantile(const std::vector<double>& sorted, double q)
+{
+    const std::size_t i =
+        std::min(sorted.size() - 1, std::size_t(q * double(sorted.size() - 1) + 0.5));
+    return sorted[i];
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    long ticks = 3000;
+    bool flip = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--ticks") == 0 && i + 1 < argc) {
+            ticks = std::atol(argv[++i]);
+        } else if (std::strcmp(argv[i], "--flip") == 0) {
+            flip = true;
+        } else {
+            std::fputs("usage: bench_period [--ticks N] [--flip]\n", stderr);
+            return 2;
+        }
+    }
+    if (ticks < 2)
+        ticks = 2;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+
+    vcl::TApplication application(argc, argv);
+    vcl::Application->Initialize();
+    vcl::Application->CreateForm(Form1);
+    Form1->show();
+    if (!QTest::qWaitForWindowExposed(Form1)) {
+        std::fputs("bench_period: the form was never exposed\n", stderr);
+        return 1;
+    }
+
+    std::vector<Clock::time_point> receives;
+    receives.reserve(std::size_t(ticks));
+    fake::SetOnCall([&](const fake::Call& call) {
+        if (call.entry != fake::Entry::ReceiveRABoard)
+            return;
+        receives.push_back(Clock::now());
+        if (flip)
+            fake::Driver().inputWord = std::uint16_t(~fake::Driver().inputWord);
+        if (long(receives.size()) == ticks) {
+            Form1->Timer1->SetEnabled(false);
+            QCoreApplication::quit();
+        }
+    });
+    const double cpuBefore = CpuMs();
+    const auto clicked = Clock::now();
+    QTest::mouseClick(Form1->Button1, Qt::LeftButton, {}, Form1->Button1->rect().center());
+    QApplication::exec();
+    const double cpu = CpuMs() - cpuBefore;
+
+    std::vector<double> intervals{Ms(receives.front() - clicked)};
+    for (std::size_t i = 1; i < receives.size(); ++i)
+        intervals.push_back(Ms(receives[i] - receives[i - 1]));
+    std::vector<double> sorted = intervals;
+    std::sort(sorted.begin(), sorted.end());
+    const long within = std::count_if(intervals.begin(), intervals.end(),
+                                      [](double ms) { return ms >= 98 && ms <= 102; });
+    const double total = Ms(receives.back() - clicked);
+
+    std::printf("Poll period over %ld ticks of Timer1 (100 ms), %s inputs\n", ticks,
+                flip ? "all 16 flipping" : "steady");
+    std::printf("  interval median %.2f ms, p1 %.2f ms, p99 %.2f ms, min %.2f ms, max %.2f ms\n",
+                Quantile(sorted, 0.5), Quantile(sorted, 0.01), Quantile(sorted, 0.99),
+                sorted.front(), sorted.back());
+    std::printf("  within 100 +/- 2 ms: %ld of %zu intervals (the first from the click)\n", within,
+                intervals.size());
+    std::printf("  tick %ld came %.1f ms after the click: drift %+.1f ms from %ld x 100 ms\n",
+                ticks, total, total - 100.0 * double(ticks), ticks);
+    std::printf("  CPU while polling: %.0f ms in %.1f s, %.3f %% of a core\n", cpu, total / 1e3,
+                100.0 * cpu / total);
+    delete Form1;
+    Form1 = nullptr;
+    return 0;
+}
