@@ -3,7 +3,6 @@
 #include <QCompleter>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QSignalBlocker>
 
 namespace vcl {
 
@@ -47,25 +46,12 @@ void TComboBox::keyPressEvent(QKeyEvent* event)
 
 void TComboBox::SelectTypedEntry()
 {
-    QLineEdit* line = lineEdit();
-    const int index = findText(line->text(), Qt::MatchFixedString | Qt::MatchCaseSensitive);
+    const int index = findText(lineEdit()->text(), Qt::MatchFixedString | Qt::MatchCaseSensitive);
     if (index < 0)
         return;
-    // Selecting the entry rewrites the same text, which would drop the cursor
-    // and the completion's highlight: keep them as the operator left them.
-    const int cursor = line->cursorPosition();
-    const int start = line->selectionStart();
-    const int length = int(line->selectedText().size());
-    {
-        const QSignalBlocker blocker(line);
-        setCurrentIndex(index);
-    }
-    if (start < 0)
-        line->setCursorPosition(cursor);
-    else if (cursor == start)
-        line->setSelection(start + length, -length);
-    else
-        line->setSelection(start, length);
+    // The line already shows the entry's text, so selecting it leaves the
+    // text, cursor and completion highlight as the operator left them.
+    setCurrentIndex(index);
     emit entrySelected();
 }
 

@@ -21,13 +21,22 @@ namespace {
     throw std::logic_error((form.name + u": "_qs + what).toStdString());
 }
 
-void ApplyFont(QWidget& widget, const FontDescription& font)
+// A control's text keeps the style's disabled colour, so that a locked button
+// or selector looks locked. A label has no disabled look of its own: column
+// headings keep their colour over a locked group.
+void ApplyFont(QWidget& widget, ComponentClass cls, const FontDescription& font)
 {
     widget.setFont(MakeFont(font));
     QPalette palette = widget.palette();
     const QColor color = ToQColor(font.color);
-    for (auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
-        palette.setColor(role, color);
+    for (auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text}) {
+        if (cls == ComponentClass::Label) {
+            palette.setColor(role, color);
+        } else {
+            palette.setColor(QPalette::Active, role, color);
+            palette.setColor(QPalette::Inactive, role, color);
+        }
+    }
     widget.setPalette(palette);
 }
 
@@ -212,7 +221,7 @@ void LoadForm(TForm& form, const FormDescription& description)
     form.setWindowTitle(description.caption);
     form.move(description.frame.topLeft());
     form.resize(description.clientSize);
-    ApplyFont(form, description.font);
+    ApplyFont(form, ComponentClass::GroupBox, description.font);
     ApplyColor(form, ComponentClass::GroupBox, description.color);
 
     std::map<String, QWidget*> widgets{{description.name, &form}};
@@ -231,7 +240,7 @@ void LoadForm(TForm& form, const FormDescription& description)
             QWidget* widget = CreateWidget(c, parent->second);
             widget->setGeometry(c.bounds);
             if (c.font)
-                ApplyFont(*widget, *c.font);
+                ApplyFont(*widget, c.cls, *c.font);
             if (c.color)
                 ApplyColor(*widget, c.cls, *c.color);
             widget->setEnabled(c.enabled);
