@@ -1,0 +1,503 @@
+// The main window as built: which components exist, in what order, where they
+// sit, what they show and how they look right after start-up.
+#include "support/PanelTest.h"
+#include "vcl/ComboBox.h"
+#include "vcl/StdCtrls.h"
+#include "vcl/Timer.h"
+
+#include <QApplication>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QImage>
+#include <QPalette>
+#include <cstdlib>
+
+using vcl::TShapeType;
+
+namespace {
+
+enum class Kind { Button, GroupBox, Label, CheckBox, Edit, ComboBox, Shape, Timer };
+
+bool IsKind(QObject* object, Kind kind)
+{
+    switch (kind) {
+    case Kind::Button:
+        return dynamic_cast<vcl::TButton*>(object) != nullptr;
+    case Kind::GroupBox:
+        return dynamic_cast<vcl::TGroupBox*>(object) != nullptr;
+    case Kind::Label:
+        return dynamic_cast<vcl::TLabel*>(object) != nullptr;
+    case Kind::CheckBox:
+        return dynamic_cast<vcl::TCheckBox*>(object) != nullptr;
+    case Kind::Edit:
+        return dynamic_cast<vcl::TEdit*>(object) != nullptr;
+    case Kind::ComboBox:
+        return dynamic_cast<vcl::TComboBox*>(object) != nullptr;
+    case Kind::Shape:
+        return dynamic_cast<vcl::TShape*>(object) != nullptr;
+    case Kind::Timer:
+        return dynamic_cast<vcl::TTimer*>(object) != nullptr;
+    }
+    return false;
+}
+
+/// What a control shows as its caption or text.
+QString CaptionOf(QWidget* widget)
+{
+    if (auto* button = dynamic_cast<QAbstractButton*>(widget))
+        return button->text();
+    if (auto* group = dynamic_cast<QGroupBox*>(widget))
+        return group->title();
+    if (auto* label = dynamic_cast<QLabel*>(widget))
+        return label->text();
+    if (auto* edit = dynamic_cast<QLineEdit*>(widget))
+        return edit->text();
+    if (auto* combo = dynamic_cast<QComboBox*>(widget))
+        return combo->currentText();
+    return u"<no caption>"_qs;
+}
+
+QString Hex2(int n)
+{
+    return QString::asprintf("%02X", n);
+}
+
+// The names in creation order, written out from the window's own rules: the
+// check boxes after the two upper headings, each shadow before its indicator,
+// the lower headings after the indicators.
+QStringList ExpectedCreationOrder()
+{
+    QStringList names{u"Button1"_qs, u"Button2"_qs, u"GroupBox1"_qs, u"Label3"_qs, u"Label4"_qs};
+    for (int k = 1; k <= 16; ++k)
+        names << u"CheckBox"_qs + QString::number(k);
+    names << u"GroupBox2"_qs;
+    for (int t = 0; t < 16; ++t)
+        names << u"Shape"_qs + QString::number(2 * t + 1) << u"spIn"_qs + Hex2(t);
+    names << u"Label5"_qs << u"Label6"_qs << u"GroupBox4"_qs << u"Label1"_qs << u"Label8"_qs
+          << u"Port"_qs << u"Label7"_qs << u"Label2"_qs << u"eTotal"_qs << u"eSelect"_qs
+          << u"ePort"_qs << u"eSA"_qs << u"eRA"_qs << u"Timer1"_qs;
+    return names;
+}
+
+const QString kL3 = u" 0       1       2      3       4       5      6      7"_qs;
+const QString kL4 = u" 8      9       A       B      C      D      E       F"_qs;
+const QString kL5 = u"0       1       2      3       4      5       6      7"_qs;
+const QString kL6 = u"8      9       A       B      C      D      E      F "_qs;
+
+struct Single
+{
+    const char* name;
+    Kind kind;
+    const char* parent;
+    QRect bounds;
+    QString caption; // after start-up: Button1 has become "Active"
+};
+
+const Single kSingles[] = {
+    {"Button1", Kind::Button, "Form1", {299, 183, 86, 58}, u"Active"_qs},
+    {"Button2", Kind::Button, "Form1", {392, 184, 57, 57}, u"Exit"_qs},
+    {"GroupBox1", Kind::GroupBox, "Form1", {19, 11, 266, 104}, u" Digital Output Set "_qs},
+    {"Label3", Kind::Label, "GroupBox1", {39, 20, 189, 13}, kL3},
+    {"Label4", Kind::Label, "GroupBox1", {39, 59, 192, 13}, kL4},
+    {"GroupBox2", Kind::GroupBox, "Form1", {19, 130, 266, 110}, u" Digital Input Status "_qs},
+    {"Label5", Kind::Label, "GroupBox2", {46, 20, 186, 13}, kL5},
+    {"Label6", Kind::Label, "GroupBox2", {46, 65, 189, 13}, kL6},
+    {"GroupBox4", Kind::GroupBox, "Form1", {298, 15, 151, 162}, u" Board Setting "_qs},
+    {"Label1", Kind::Label, "GroupBox4", {9, 20, 61, 13}, u"TotalBoard : "_qs},
+    {"Label8", Kind::Label, "GroupBox4", {4, 49, 67, 13}, u"ActiveBoard : "_qs},
+    {"Port", Kind::Label, "GroupBox4", {24, 80, 41, 16}, u"Port : "_qs},
+    {"Label7", Kind::Label, "GroupBox4", {24, 104, 37, 16}, u"SAn :"_qs},
+    {"Label2", Kind::Label, "GroupBox4", {24, 128, 38, 16}, u"RAn :"_qs},
+    {"eTotal", Kind::Edit, "GroupBox4", {72, 15, 46, 21}, u"1"_qs}, // the fake's one board
+    {"eSelect", Kind::Edit, "GroupBox4", {72, 43, 46, 21}, u"0"_qs},
+    {"ePort", Kind::ComboBox, "GroupBox4", {64, 80, 65, 21}, u"0"_qs},
+    {"eSA", Kind::ComboBox, "GroupBox4", {64, 104, 65, 21}, u"0"_qs},
+    {"eRA", Kind::ComboBox, "GroupBox4", {64, 128, 65, 21}, u"8"_qs},
+};
+
+// A launched panel (one board on the fake driver) in its idle state.
+class FormLayoutTest : public PanelTest
+{
+protected:
+    void SetUp() override
+    {
+        PanelTest::SetUp();
+        Launch();
+        ASSERT_EQ(fake::Calls(), std::vector{fake::Init()});
+        ASSERT_TRUE(boxes.empty());
+    }
+
+    QObject* Component(const QString& name) const
+    {
+        QObject* component = form->FindComponent(name);
+        EXPECT_NE(component, nullptr) << "no " << name.toStdString();
+        return component;
+    }
+
+    static QString ParentName(QObject* component) { return component->parent()->objectName(); }
+
+    /// The focusable controls met along Qt's focus chain, starting at Button1
+    /// and going once round the window.
+    QStringList FocusChainFromButton1() const
+    {
+        QStringList names;
+        QWidget* start = Find(u"Button1"_qs);
+        QWidget* widget = start;
+        do {
+            if ((widget->focusPolicy() & Qt::TabFocus) && form->FindComponent(widget->objectName()))
+                names << widget->objectName();
+            widget = widget->nextInFocusChain();
+        } while (widget != start);
+        return names;
+    }
+
+    /// The controls that Tab actually lands on, starting from Button1 and
+    /// pressing Tab until the focus comes back to it (at most 40 presses).
+    QStringList TabStopsFromButton1()
+    {
+        form->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(form));
+        QWidget* start = Find(u"Button1"_qs);
+        start->setFocus(Qt::OtherFocusReason);
+        QStringList names;
+        for (int presses = 0; presses < 40; ++presses) {
+            QWidget* focus = QApplication::focusWidget();
+            if (focus == nullptr) {
+                names << u"<nothing>"_qs;
+                break;
+            }
+            if (presses > 0 && focus == start)
+                break;
+            names << focus->objectName();
+            QTest::keyClick(focus, Qt::Key_Tab);
+        }
+        return names;
+    }
+};
+
+TEST_F(FormLayoutTest, ComponentsAreCreatedInOrder)
+{
+    QStringList created;
+    for (QObject* component : form->Components())
+        created << component->objectName();
+    EXPECT_EQ(created, ExpectedCreationOrder());
+}
+
+TEST_F(FormLayoutTest, SingleComponentsHaveTheirClassParentPlaceAndCaption)
+{
+    for (const Single& s : kSingles) {
+        SCOPED_TRACE(s.name);
+        auto* widget = qobject_cast<QWidget*>(Component(QString::fromLatin1(s.name)));
+        ASSERT_NE(widget, nullptr);
+        EXPECT_TRUE(IsKind(widget, s.kind));
+        EXPECT_EQ(ParentName(widget), QString::fromLatin1(s.parent));
+        EXPECT_EQ(widget->geometry(), s.bounds);
+        EXPECT_EQ(CaptionOf(widget), s.caption);
+    }
+    QObject* timer = Component(u"Timer1"_qs);
+    EXPECT_TRUE(IsKind(timer, Kind::Timer));
+    EXPECT_EQ(timer->parent(), form);
+}
+
+// Bit t sits in column t mod 8 and row t div 8, 26 px and 39 px apart.
+TEST_F(FormLayoutTest, RepeatedComponentsFollowTheRuleOfTheirBit)
+{
+    for (int t = 0; t < 16; ++t) {
+        SCOPED_TRACE(t);
+        const int x = t % 8;
+        const int y = t / 8;
+
+        auto* box = vcl::As<vcl::TCheckBox>(Component(u"CheckBox"_qs + QString::number(t + 1)));
+        EXPECT_EQ(ParentName(box), u"GroupBox1"_qs);
+        EXPECT_EQ(box->geometry(), QRect(39 + 26 * x, 39 + 39 * y, 14, 14));
+        EXPECT_EQ(box->Tag, t);
+        EXPECT_EQ(box->text(), QString());
+
+        auto* indicator = vcl::As<vcl::TShape>(Component(u"spIn"_qs + Hex2(t)));
+        EXPECT_EQ(ParentName(indicator), u"GroupBox2"_qs);
+        EXPECT_EQ(indicator->geometry(), QRect(43 + 26 * x, 39 + 39 * y, 14, 24));
+        EXPECT_EQ(indicator->Tag, t);
+        EXPECT_EQ(indicator->Shape(), TShapeType::stCircle);
+
+        auto* shadow = vcl::As<vcl::TShape>(Component(u"Shape"_qs + QString::number(2 * t + 1)));
+        EXPECT_EQ(ParentName(shadow), u"GroupBox2"_qs);
+        EXPECT_EQ(shadow->geometry(), QRect(39 + 26 * x, 46 + 39 * y, 14, 13));
+        EXPECT_EQ(shadow->geometry().topLeft(), indicator->geometry().topLeft() + QPoint(-4, 7));
+        EXPECT_EQ(shadow->Tag, 0);
+        EXPECT_EQ(shadow->Shape(), TShapeType::stCircle);
+
+        // The even numbers of the shape series do not exist.
+        EXPECT_EQ(form->FindComponent(u"Shape"_qs + QString::number(2 * t + 2)), nullptr);
+    }
+    // Spot checks of the rule at bit 10 (column 2, lower row).
+    EXPECT_EQ(Find(u"CheckBox11"_qs)->pos(), QPoint(91, 78));
+    EXPECT_EQ(Find(u"spIn0A"_qs)->pos(), QPoint(95, 78));
+    EXPECT_EQ(Find(u"Shape21"_qs)->pos(), QPoint(91, 85));
+}
+
+TEST_F(FormLayoutTest, StatesAreTheDesignValuesAfterStartUp)
+{
+    EXPECT_FALSE(Find(u"GroupBox1"_qs)->isEnabled());
+    for (int k = 1; k <= 16; ++k) {
+        auto* box = Find<vcl::TCheckBox>(u"CheckBox"_qs + QString::number(k));
+        EXPECT_FALSE(box->isChecked()) << k;
+        EXPECT_FALSE(box->isEnabled()) << k;
+    }
+    for (int t = 0; t < 16; ++t) {
+        EXPECT_EQ(Indicator(t)->BrushColor(), vcl::clBlack) << t;
+        auto* shadow = Find<vcl::TShape>(u"Shape"_qs + QString::number(2 * t + 1));
+        EXPECT_EQ(shadow->BrushColor(), vcl::clGray) << t;
+    }
+    auto* timer = vcl::As<vcl::TTimer>(Component(u"Timer1"_qs));
+    EXPECT_FALSE(timer->Enabled());
+    EXPECT_EQ(timer->Interval(), 100);
+
+    EXPECT_FALSE(Find(u"eTotal"_qs)->isEnabled());
+    for (const char* name : {"eSelect", "ePort", "eSA", "eRA", "Button2", "GroupBox2", "GroupBox4"})
+        EXPECT_TRUE(Find(QString::fromLatin1(name))->isEnabled()) << name;
+
+    const std::pair<const char*, QStringList> lists[] = {
+        {"ePort", {u"0"_qs, u"1"_qs}},
+        {"eSA", {u"0"_qs, u"1"_qs, u"2"_qs, u"3"_qs, u"4"_qs, u"5"_qs, u"6"_qs, u"7"_qs}},
+        {"eRA", {u"8"_qs, u"9"_qs, u"10"_qs, u"11"_qs, u"12"_qs, u"13"_qs, u"14"_qs, u"15"_qs}},
+    };
+    for (const auto& [name, items] : lists) {
+        auto* combo = Find<vcl::TComboBox>(QString::fromLatin1(name));
+        QStringList shown;
+        for (int i = 0; i < combo->count(); ++i)
+            shown << combo->itemText(i);
+        EXPECT_EQ(shown, items) << name;
+        // An editable text with a drop-down list.
+        EXPECT_TRUE(combo->isEditable()) << name;
+    }
+}
+
+TEST_F(FormLayoutTest, WindowHasItsCaptionPositionAndClientSize)
+{
+    EXPECT_EQ(form->windowTitle(), u"DI / DO Demo "_qs);
+    EXPECT_EQ(form->pos(), QPoint(290, 215));
+    EXPECT_EQ(form->size(), QSize(455, 265));
+}
+
+TEST_F(FormLayoutTest, ColoursFillTheFormGroupsAndFields)
+{
+    const struct
+    {
+        const char* name; // nullptr: the form
+        QPalette::ColorRole role;
+        QColor colour;
+    } cases[] = {
+        {nullptr, QPalette::Window, QColor(64, 128, 128)},
+        {"GroupBox1", QPalette::Window, QColor(0, 255, 0)},
+        {"GroupBox2", QPalette::Window, QColor(255, 255, 0)},
+        {"GroupBox4", QPalette::Window, QColor(128, 128, 255)},
+        {"eTotal", QPalette::Base, QColor(255, 255, 0)},
+        {"eSelect", QPalette::Base, QColor(0, 255, 0)},
+        {"ePort", QPalette::Base, QColor(192, 192, 192)},
+        {"eSA", QPalette::Base, QColor(192, 192, 192)},
+        {"eRA", QPalette::Base, QColor(192, 192, 192)},
+    };
+    for (const auto& c : cases) {
+        QWidget* widget = c.name ? Find(QString::fromLatin1(c.name)) : form;
+        SCOPED_TRACE(widget->objectName().toStdString());
+        EXPECT_EQ(widget->palette().color(c.role), c.colour);
+        if (c.role == QPalette::Window) {
+            EXPECT_TRUE(widget->autoFillBackground());
+        }
+    }
+    // What is painted shows those colours, at points clear of any child. The style
+    // shades the inside of a group's frame by a few levels.
+    const QImage image = form->grab().toImage();
+    const std::pair<QPoint, QColor> painted[] = {
+        {{22, 100}, QColor(0, 255, 0)},
+        {{22, 200}, QColor(255, 255, 0)},
+        {{302, 160}, QColor(128, 128, 255)},
+        {{5, 5}, QColor(64, 128, 128)},
+    };
+    for (const auto& [point, colour] : painted) {
+        const QColor shown = image.pixelColor(point);
+        EXPECT_LE(std::abs(shown.red() - colour.red()) + std::abs(shown.green() - colour.green()) +
+                      std::abs(shown.blue() - colour.blue()),
+                  8)
+            << shown.name().toStdString() << " at " << point.x() << "," << point.y();
+    }
+}
+
+TEST_F(FormLayoutTest, FontsHaveTheirSizeWeightAndColour)
+{
+    const QColor windowText = QApplication::palette().color(QPalette::WindowText);
+    const QColor black(0, 0, 0), blue(0, 0, 255), white(255, 255, 255);
+    const struct
+    {
+        const char* name; // nullptr: the form
+        int pixels;
+        bool bold;
+        QColor colour;
+    } cases[] = {
+        {nullptr, 10, false, windowText},
+        {"Button1", 15, true, black},
+        {"Button2", 16, false, black},
+        {"Label3", 11, false, blue},
+        {"Label4", 11, false, blue},
+        {"Label5", 11, false, blue},
+        {"Label6", 11, false, blue},
+        {"Label1", 11, false, white},
+        {"Label8", 11, false, white},
+        {"Port", 13, true, white},
+        {"Label7", 13, true, white},
+        {"Label2", 13, true, white},
+        // Controls that set no font take the form's.
+        {"GroupBox1", 10, false, windowText},
+        {"CheckBox1", 10, false, windowText},
+        {"eSelect", 10, false, windowText},
+        {"eRA", 10, false, windowText},
+    };
+    for (const auto& c : cases) {
+        QWidget* widget = c.name ? Find(QString::fromLatin1(c.name)) : form;
+        SCOPED_TRACE(widget->objectName().toStdString());
+        const QFontInfo info(widget->font());
+        EXPECT_EQ(info.pixelSize(), c.pixels);
+        EXPECT_EQ(info.bold(), c.bold);
+        const bool button = dynamic_cast<QAbstractButton*>(widget) != nullptr;
+        // The described colour is the enabled look; a locked control shows
+        // the style's disabled colour instead.
+        EXPECT_EQ(widget->palette().color(QPalette::Active,
+                                          button ? QPalette::ButtonText : QPalette::WindowText),
+                  c.colour);
+    }
+}
+
+// The captions were laid out for the classic face; the metric-compatible one
+// must be what the machine actually uses (fonts-liberation, installed by ./dev).
+TEST_F(FormLayoutTest, ClassicFontResolvesToLiberationSans)
+{
+    for (const char* name : {"Label3", "Button1", "Port"})
+        EXPECT_EQ(QFontInfo(Find(QString::fromLatin1(name))->font()).family(),
+                  u"Liberation Sans"_qs)
+            << name;
+    EXPECT_EQ(QFontInfo(form->font()).family(), u"Liberation Sans"_qs);
+}
+
+// Each digit of a heading stands over the centre of the control of its bit,
+// and no heading is cut off by its label's width.
+TEST_F(FormLayoutTest, ColumnHeadingDigitsStandOverTheirColumns)
+{
+    const struct
+    {
+        const char* label;
+        const char* control; // the control of the heading's first bit
+        int firstBit;
+    } headings[] = {
+        {"Label3", "CheckBox", 0},
+        {"Label4", "CheckBox", 8},
+        {"Label5", "spIn", 0},
+        {"Label6", "spIn", 8},
+    };
+    for (const auto& h : headings) {
+        SCOPED_TRACE(h.label);
+        auto* label = Find<QLabel>(QString::fromLatin1(h.label));
+        const QFontMetrics metrics(label->font());
+        const QString caption = label->text();
+        EXPECT_LE(metrics.horizontalAdvance(caption), label->width());
+
+        int bit = h.firstBit;
+        for (int i = 0; i < caption.size(); ++i) {
+            if (caption[i] == u' ')
+                continue;
+            ASSERT_LT(bit, h.firstBit + 8) << "more digits than columns";
+            EXPECT_EQ(caption[i], Hex2(bit).back());
+            const int digitCentre = label->x() + metrics.horizontalAdvance(caption.left(i)) +
+                                    metrics.horizontalAdvance(caption[i]) / 2;
+            const QString control = QString::fromLatin1(h.control) == u"spIn"_qs
+                                        ? u"spIn"_qs + Hex2(bit)
+                                        : u"CheckBox"_qs + QString::number(bit + 1);
+            const int columnCentre = Find(control)->geometry().center().x();
+            EXPECT_NEAR(digitCentre, columnCentre, 3) << "digit " << bit;
+            ++bit;
+        }
+        EXPECT_EQ(bit, h.firstBit + 8) << "fewer digits than columns";
+    }
+}
+
+TEST_F(FormLayoutTest, EachIndicatorIsPaintedAboveItsShadow)
+{
+    const QImage image = Find(u"GroupBox2"_qs)->grab().toImage();
+    for (int t = 0; t < 16; ++t) {
+        SCOPED_TRACE(t);
+        const QRect indicator = Indicator(t)->geometry();
+        // The indicator's 14 px circle sits in the middle of its 14 x 24 rectangle; its centre
+        // also lies inside the shadow's circle.
+        const QPoint centre = indicator.topLeft() + QPoint(7, 12);
+        EXPECT_EQ(image.pixelColor(centre), QColor(0, 0, 0));
+        // Two pixels left of the indicator's circle, well inside the shadow's: the grey rim.
+        const QPoint rim = indicator.topLeft() + QPoint(-2, 13);
+        EXPECT_EQ(image.pixelColor(rim), QColor(128, 128, 128));
+        // Inside the indicator's rectangle but outside its circle the shadow still shows:
+        // an indicator paints only its circle.
+        const QPoint corner = indicator.topLeft() + QPoint(1, 17);
+        EXPECT_EQ(image.pixelColor(corner), QColor(128, 128, 128));
+    }
+}
+
+// Tab follows the tab order within each parent, entering a group box where the
+// group box stands; disabled controls are passed over.
+TEST_F(FormLayoutTest, TabOrderFollowsEachParentsOrder)
+{
+    QStringList chain{u"Button1"_qs, u"Button2"_qs};
+    for (int k = 1; k <= 16; ++k)
+        chain << u"CheckBox"_qs + QString::number(k);
+    chain << u"eTotal"_qs << u"eSelect"_qs << u"ePort"_qs << u"eSA"_qs << u"eRA"_qs;
+    EXPECT_EQ(FocusChainFromButton1(), chain);
+
+    // Idle: the output boxes (disabled group) and eTotal (disabled) are passed over.
+    EXPECT_EQ(TabStopsFromButton1(), (QStringList{u"Button1"_qs, u"Button2"_qs, u"eSelect"_qs,
+                                                  u"ePort"_qs, u"eSA"_qs, u"eRA"_qs}));
+
+    // Polling: the boxes take focus in bit order; Exit and the address selectors are locked.
+    Click(u"Button1"_qs);
+    ASSERT_EQ(form->Button1->text(), u"Stop"_qs);
+    QStringList polling{u"Button1"_qs};
+    for (int k = 1; k <= 16; ++k)
+        polling << u"CheckBox"_qs + QString::number(k);
+    polling << u"eSelect"_qs;
+    EXPECT_EQ(TabStopsFromButton1(), polling);
+}
+
+TEST_F(FormLayoutTest, FindComponentIgnoresLetterCase)
+{
+    // Found (the exact name expected), or nullptr: found nothing. The form is
+    // not one of its own components.
+    const std::pair<const char*, const char*> cases[] = {
+        {"spin0a", "spIn0A"}, {"SPIN0A", "spIn0A"},    {"spIn0A", "spIn0A"},
+        {"spin00", "spIn00"}, {"button1", "Button1"},  {"ETOTAL", "eTotal"},
+        {"timer1", "Timer1"}, {"shape31", "Shape31"},  {"port", "Port"},
+        {"form1", nullptr},   {"spIn10", nullptr},     {"spIn0G", nullptr},
+        {"spIn0", nullptr},   {"CheckBox17", nullptr}, {"", nullptr},
+    };
+    for (const auto& [lookup, found] : cases) {
+        QObject* component = form->FindComponent(QString::fromLatin1(lookup));
+        if (found == nullptr) {
+            EXPECT_EQ(component, nullptr) << lookup;
+        } else {
+            ASSERT_NE(component, nullptr) << lookup;
+            EXPECT_EQ(component->objectName(), QString::fromLatin1(found)) << lookup;
+        }
+    }
+}
+
+// The description alone (no OnCreate) calls no driver and still has the
+// caption that start-up replaces.
+TEST(FormConstruction, BuildingTheFormCallsNoDriver)
+{
+    fake::Reset();
+    {
+        TForm1 built;
+        EXPECT_TRUE(fake::Calls().empty());
+        EXPECT_EQ(built.Button1->text(), u"Button1"_qs);
+        EXPECT_TRUE(built.Button1->isEnabled());
+        EXPECT_EQ(built.Components().size(), std::size_t(68));
+    }
+    fake::Reset();
+}
+
+} // namespace
