@@ -1,0 +1,283 @@
+// The simulated board set, through the four exported entry points of the real
+// libqel.so: the loopback, the range checks, open and close, and its settings.
+#include "driver/QEL.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <optional>
+#include <string>
+
+namespace {
+
+constexpr std::uint16_t kSentinel = 0xA5A5;
+
+/// One environment variable, restored when the test ends.
+class SavedVariable
+{
+public:
+    explicit SavedVariable(const char* name) : name_(name)
+    {
+        if (const char* value = std::getenv(name))
+            saved_ = value;
+    }
+    ~SavedVariable()
+    {
+        if (saved_)
+            ::setenv(name_, saved_->c_str(), 1);
+        else
+            ::unsetenv(name_);
+    }
+    SavedVariable(const SavedVariable&) = delete;
+    SavedVariable& operator=(const SavedVariable&) = delete;
+
+    /// nullptr unsets the variable.
+    void Set(const char* value) const
+    {
+        if (value)
+            ::setenv(name_, value, 1);
+        else
+            ::unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> saved_;
+};
+
+// Every test starts with the driver closed and both settings unset, and leaves
+// the driver closed.
+class SimulatorTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        boards.Set(nullptr);
+        initStatus.Set(nullptr);
+        QEL_DriverClose();
+    }
+    void TearDown() override { QEL_DriverClose(); }
+
+    /// Opens with QEL_SIM_BOARDS set to `count`; fails the test unless it opens.
+    void OpenWith(const char* count)
+    {
+        boards.Set(count);
+        std::uint16_t total = 0;
+        ASSERT_EQ(QEL_DriverInit(&total), 0);
+    }
+
+    /// The word read at `ra`, or nullopt when the receive fails; a failed
+    /// receive must leave the word as it was.
+    static std::optional<std::uint16_t> Read(std::uint16_t board, std::uint16_t port,
+                                             std::uint16_t ra)
+    {
+        std::uint16_t word = kSentinel;
+        if (QEL_ReceiveRABoard(board, port, ra, &word) != 0) {
+            EXPECT_EQ(word, kSentinel) << "a failed receive wrote the word";
+            return std::nullopt;
+        }
+        return word;
+    }
+
+    SavedVariable boards{"QEL_SIM_BOARDS"};
+    SavedVariable initStatus{"QEL_SIM_INIT_STATUS"};
+};
+
+// A distinct word for every place, so that any crossed wire shows.
+std::uint16_t WordFor(std::uint16_t board, std::uint16_t port, std::uint16_t sa)
+{
+    return std::uint16_t(0x1000 * (board + 1) + 0x100 * port + 0x11 * sa + 1);
+}
+
+TEST_F(SimulatorTest, EachReceiveAddressReadsBackItsSendAddressOnTheSameBoardAndPort)
+{
+    OpenWith("3");
+    for (std::uint16_t board = 0; board < 3; ++board) {
+        for (std::uint16_t port = 0; port < 2; ++port) {
+            for (std::uint16_t sa = 0; sa < 8; ++sa)
+                ASSERT_EQ(QEL_SendSABoard(board, port, sa, WordFor(board, port, sa)), 0);
+        }
+    }
+    for (std::uint16_t board = 0; board < 3; ++board) {
+        for (std::uint16_t port = 0; port < 2; ++port) {
+            for (std::uint16_t sa = 0; sa < 8; ++sa) {
+                EXPECT_EQ(Read(board, port, std::uint16_t(sa + 8)), WordFor(board, port, sa))
+                    << "board " << board << " port " << port << " send address " << sa;
+            }
+        }
+    }
+}
+
+TEST_F(SimulatorTest, AnAddressHoldsTheWordLastSentAndReadsZeroUntilWritten)
+{
+    OpenWith("2");
+    EXPECT_EQ(Read(1, 1, 15), 0);
+    ASSERT_EQ(QEL_SendSABoard(1, 1, 7, 0xFFFF), 0);
+    EXPECT_EQ(Read(1, 1, 15), 0xFFFF);
+    ASSERT_EQ(QEL_SendSABoard(1, 1, 7, 0x8001), 0);
+    EXPECT_EQ(Read(1, 1, 15), 0x8001);
+    ASSERT_EQ(QEL_SendSABoard(1, 1, 7, 0), 0);
+    EXPECT_EQ(Read(1, 1, 15), 0);
+    // Reading does not consume the word.
+    ASSERT_EQ(QEL_SendSABoard(0, 0, 0, 0x0042), 0);
+    EXPECT_EQ(Read(0, 0, 8), 0x0042);
+    EXPECT_EQ(Read(0, 0, 8), 0x0042);
+    // The others stayed untouched.
+    EXPECT_EQ(Read(0, 1, 8), 0);
+    EXPECT_EQ(Read(1, 0, 8), 0);
+    EXPECT_EQ(Read(0, 0, 9), 0);
+}
+
+// Out of range: non-zero status, the word untouched, and nothing written
+// anywhere (an address out of range must not land on a neighbouring one).
+TEST_F(SimulatorTest, OutOfRangeBoardPortOrAddressFailsAndChangesNothing)
+{
+    OpenWith("2");
+    const struct
+    {
+        std::uint16_t board, port, address;
+    } cases[] = {
+        {2, 0, 0},      {0xFFFF, 0, 0}, {0, 2, 0},  {0, 0xFFFF, 0}, {0, 0, 8},
+        {0, 0, 0xFFFF}, {1, 1, 16},     {0, 0, 24}, {0x8000, 1, 7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "board " << c.board << " port " << c.port << " address " << c.address);
+        EXPECT_NE(QEL_SendSABoard(c.board, c.port, c.address, 0x1234), 0);
+    }
+    for (std::uint16_t board = 0; board < 2; ++board) {
+        for (std::uint16_t port = 0; port < 2; ++port) {
+            for (std::uint16_t ra = 8; ra < 16; ++ra)
+                EXPECT_EQ(Read(board, port, ra), 0) << board << "/" << port << "/" << ra;
+        }
+    }
+
+    const struct
+    {
+        std::uint16_t board, port, address;
+    } receives[] = {
+        {2, 0, 8}, {0xFFFF, 0, 8}, {0, 2, 8},  {0, 0xFFFF, 8}, {0, 0, 0},
+        {0, 0, 7}, {0, 0, 16},     {1, 1, 24}, {0, 0, 0xFFFF},
+    };
+    for (const auto& c : receives) {
+        EXPECT_EQ(Read(c.board, c.port, c.address), std::nullopt)
+            << "board " << c.board << " port " << c.port << " address " << c.address;
+    }
+}
+
+TEST_F(SimulatorTest, CallsFailWhileTheDriverIsClosed)
+{
+    // Closed from the start of the test.
+    EXPECT_NE(QEL_SendSABoard(0, 0, 0, 1), 0);
+    EXPECT_EQ(Read(0, 0, 8), std::nullopt);
+
+    OpenWith(nullptr);
+    ASSERT_EQ(QEL_SendSABoard(0, 0, 0, 1), 0);
+    QEL_DriverClose();
+    EXPECT_NE(QEL_SendSABoard(0, 0, 0, 1), 0);
+    EXPECT_EQ(Read(0, 0, 8), std::nullopt);
+    // Closing twice is harmless.
+    QEL_DriverClose();
+    EXPECT_EQ(Read(0, 0, 8), std::nullopt);
+}
+
+TEST_F(SimulatorTest, OpeningAgainStartsClean)
+{
+    OpenWith("2");
+    ASSERT_EQ(QEL_SendSABoard(1, 1, 3, 0xABCD), 0);
+    QEL_DriverClose();
+    OpenWith("2");
+    EXPECT_EQ(Read(1, 1, 11), 0);
+
+    // Also when the driver is opened again without a close in between.
+    ASSERT_EQ(QEL_SendSABoard(1, 1, 3, 0xABCD), 0);
+    OpenWith("2");
+    EXPECT_EQ(Read(1, 1, 11), 0);
+}
+
+// --- Settings --------------------------------------------------------------
+
+struct SettingCase
+{
+    const char* boards;                  // QEL_SIM_BOARDS, nullptr: unset
+    const char* initStatus;              // QEL_SIM_INIT_STATUS, nullptr: unset
+    std::optional<std::uint16_t> status; // nullopt: any non-zero status
+    std::uint16_t count;                 // boards found, when the open succeeds
+    const char* rejected;                // the setting named on stderr, or nullptr
+};
+
+std::string Describe(const char* value)
+{
+    return value ? "'" + std::string(value) + "'" : std::string("unset");
+}
+
+TEST_F(SimulatorTest, SettingsChooseTheBoardsAndTheOpensStatus)
+{
+    const SettingCase cases[] = {
+        {nullptr, nullptr, 0, 1, nullptr},
+        {"3", nullptr, 0, 3, nullptr},
+        {"0", nullptr, 0, 0, nullptr},
+        {"65535", nullptr, 0, 65535, nullptr},
+        {"1", "0", 0, 1, nullptr},
+        {nullptr, "7", 7, 0, nullptr},
+        {"3", "65535", 65535, 0, nullptr},
+        {"abc", nullptr, {}, 0, "QEL_SIM_BOARDS"},
+        {"", nullptr, {}, 0, "QEL_SIM_BOARDS"},
+        {"-1", nullptr, {}, 0, "QEL_SIM_BOARDS"},
+        {"65536", nullptr, {}, 0, "QEL_SIM_BOARDS"},
+        {"4294967297", nullptr, {}, 0, "QEL_SIM_BOARDS"},
+        {" 1", nullptr, {}, 0, "QEL_SIM_BOARDS"},
+        {"1 ", nullptr, {}, 0, "QEL_SIM_BOARDS"},
+        {"+1", nullptr, {}, 0, "QEL_SIM_BOARDS"},
+        {"0x10", nullptr, {}, 0, "QEL_SIM_BOARDS"},
+        {nullptr, "x", {}, 0, "QEL_SIM_INIT_STATUS"},
+        {nullptr, "-1", {}, 0, "QEL_SIM_INIT_STATUS"},
+        {nullptr, "65536", {}, 0, "QEL_SIM_INIT_STATUS"},
+    };
+    for (const SettingCase& c : cases) {
+        SCOPED_TRACE("QEL_SIM_BOARDS " + Describe(c.boards) + ", QEL_SIM_INIT_STATUS " +
+                     Describe(c.initStatus));
+        boards.Set(c.boards);
+        initStatus.Set(c.initStatus);
+        std::uint16_t total = kSentinel;
+
+        testing::internal::CaptureStderr();
+        const std::uint16_t status = QEL_DriverInit(&total);
+        const std::string printed = testing::internal::GetCapturedStderr();
+
+        if (c.status) {
+            EXPECT_EQ(status, *c.status);
+        } else {
+            EXPECT_NE(status, 0);
+        }
+        if (status == 0) {
+            EXPECT_EQ(total, c.count);
+        }
+
+        if (c.rejected == nullptr) {
+            EXPECT_EQ(printed, "");
+        } else {
+            const std::string value =
+                c.boards && std::string(c.rejected) == "QEL_SIM_BOARDS" ? c.boards : c.initStatus;
+            EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
+            EXPECT_TRUE(printed.ends_with('\n')) << printed;
+            EXPECT_NE(printed.find(c.rejected), std::string::npos) << printed;
+            // Quoted, so that a stray blank in the value shows.
+            EXPECT_NE(printed.find("'" + value + "'"), std::string::npos) << printed;
+        }
+
+        // A failed open leaves the driver closed; a good one serves its boards only.
+        if (status != 0) {
+            EXPECT_EQ(Read(0, 0, 8), std::nullopt);
+        } else {
+            EXPECT_EQ(Read(0, 0, 8).has_value(), c.count > 0);
+            EXPECT_EQ(Read(std::uint16_t(c.count - 1), 1, 15).has_value(), c.count > 0);
+            if (c.count < 65535) {
+                EXPECT_EQ(Read(c.count, 0, 8), std::nullopt);
+            }
+        }
+        QEL_DriverClose();
+    }
+}
+
+} // namespace
