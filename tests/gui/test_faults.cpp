@@ -62,7 +62,9 @@ const FaultCase kFaults[] = {
     {"OpenFails", {.initStatus = 1}, "0", "Device driver Open Error!!", false, false},
     {"NoBoard", {.boards = 0}, "0", "Card Not Found!!", false, false},
     {"SendFails", {.sendStatus = 1}, "0", nullptr, false, false},
+    // A failed receive that wrote a word anyway: the word is not trusted.
     {"ReceiveFails", {.receiveStatus = 1}, "0", nullptr, true, false},
+    // The word stays at the 0 it was set to: grey all the same, not black.
     {"ReceiveLeavesTheWordUntouched",
      {.receiveStatus = 0x8000, .receiveWritesWord = false},
      "0",
