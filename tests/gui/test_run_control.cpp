@@ -235,6 +235,32 @@ TEST_F(RunControlTest, WhilePollingExitAndSelectorsIgnoreTheOperator)
     EXPECT_EQ(RANo, 8);
 }
 
+// A locked control must not look usable: its text takes the style's
+// disabled colour, not the colour the form gives enabled text.
+TEST_F(RunControlTest, LockedControlsLookLockedAndUnlockedOnesDoNot)
+{
+    Launch();
+    const auto textColour = [&](const char* name) {
+        QWidget* widget = Find(QString::fromUtf8(name));
+        const bool button = dynamic_cast<QAbstractButton*>(widget) != nullptr;
+        return widget->palette().color(button ? QPalette::ButtonText : QPalette::Text);
+    };
+    const auto enabledColour = [&](const char* name) {
+        QWidget* widget = Find(QString::fromUtf8(name));
+        const bool button = dynamic_cast<QAbstractButton*>(widget) != nullptr;
+        return widget->palette().color(QPalette::Active,
+                                       button ? QPalette::ButtonText : QPalette::Text);
+    };
+    const char* lockedWhilePolling[] = {"Button2", "ePort", "eSA", "eRA"};
+    for (const char* name : lockedWhilePolling)
+        EXPECT_EQ(textColour(name), enabledColour(name)) << name << " while idle";
+    EXPECT_NE(textColour("CheckBox1"), enabledColour("CheckBox1")) << "outputs while idle";
+    StartStop();
+    for (const char* name : lockedWhilePolling)
+        EXPECT_NE(textColour(name), enabledColour(name)) << name << " while polling";
+    EXPECT_EQ(textColour("CheckBox1"), enabledColour("CheckBox1")) << "outputs while polling";
+}
+
 TEST_F(RunControlTest, WindowCloseCommandClosesWhilePolling)
 {
     Launch();
