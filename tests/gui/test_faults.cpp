@@ -10,28 +10,10 @@
 using fake::Entry;
 using fake::Receive;
 using fake::Send;
-using vcl::TColor;
 
 namespace {
 
-using Colours = std::array<TColor, 16>;
-
 constexpr std::uint16_t kInput = 0xA5C3;
-
-Colours ColoursOf(std::uint16_t word)
-{
-    Colours colours{};
-    for (int n = 0; n < 16; ++n)
-        colours[n] = ((word >> n) & 1) ? vcl::clRed : vcl::clBlack;
-    return colours;
-}
-
-Colours AllGrey()
-{
-    Colours colours{};
-    colours.fill(vcl::clGray);
-    return colours;
-}
 
 /// The log with each run of identical receives folded into one: how many
 /// ticks fit into a wait is the timer's business, their order is not.
@@ -82,21 +64,6 @@ protected:
         return Find<vcl::TCheckBox>(u"CheckBox"_qs + QString::number(k));
     }
 
-    Colours Shown() const
-    {
-        Colours colours{};
-        for (int n = 0; n < 16; ++n)
-            colours[n] = Indicator(n)->BrushColor();
-        return colours;
-    }
-
-    /// Waits for a tick that starts after this call.
-    bool NextTick()
-    {
-        const std::size_t before = fake::CallsTo(Entry::ReceiveRABoard).size();
-        return WaitFor([&] { return fake::CallsTo(Entry::ReceiveRABoard).size() > before; });
-    }
-
     void SelectBoard(const char* text)
     {
         QWidget* edit = Find(u"eSelect"_qs);
@@ -141,7 +108,7 @@ TEST_P(FaultTest, PanelShowsTheFailureAndKeepsRunning)
     Click(Box(3));
     Click(Box(6));
     ASSERT_TRUE(NextTick());
-    EXPECT_EQ(Shown(), c.greyWhileFaulty ? AllGrey() : ColoursOf(kInput));
+    EXPECT_EQ(Shown(), c.greyWhileFaulty ? AllOf(vcl::clGray) : ColoursOf(kInput));
     EXPECT_TRUE(Box(3)->Checked());
     EXPECT_TRUE(Box(6)->Checked());
     EXPECT_EQ(DOData, 0x0024);
@@ -155,7 +122,7 @@ TEST_P(FaultTest, PanelShowsTheFailureAndKeepsRunning)
     fake::Driver() = script;
     Click(Box(3));
     ASSERT_TRUE(NextTick());
-    EXPECT_EQ(Shown(), c.greyAfterRecovery ? AllGrey() : ColoursOf(kInput));
+    EXPECT_EQ(Shown(), c.greyAfterRecovery ? AllOf(vcl::clGray) : ColoursOf(kInput));
 
     // A stop, the first board, a start: the image goes to it whole.
     Click(u"Button1"_qs);

@@ -9,49 +9,12 @@
 #include <array>
 
 using fake::Entry;
-using vcl::TColor;
 
 namespace {
-
-using Colours = std::array<TColor, 16>;
-
-/// Red for each 1 bit of `word`, black for each 0 bit.
-Colours ColoursOf(std::uint16_t word)
-{
-    Colours colours{};
-    for (int n = 0; n < 16; ++n)
-        colours[n] = ((word >> n) & 1) ? vcl::clRed : vcl::clBlack;
-    return colours;
-}
-
-Colours AllOf(TColor colour)
-{
-    Colours colours{};
-    colours.fill(colour);
-    return colours;
-}
 
 class PollerTest : public PanelTest
 {
 protected:
-    Colours Shown() const
-    {
-        Colours colours{};
-        for (int n = 0; n < 16; ++n)
-            colours[n] = Indicator(n)->BrushColor();
-        return colours;
-    }
-
-    static std::size_t Receives() { return fake::CallsTo(Entry::ReceiveRABoard).size(); }
-
-    /// Waits for a tick that starts after this call: whatever the test
-    /// scripted before it is what that tick reads.
-    bool NextTick()
-    {
-        const std::size_t before = Receives();
-        return WaitFor([&] { return Receives() > before; });
-    }
-
     /// Processes events for 350 ms: several ticks' worth, had the timer kept
     /// running. A wait only; nothing is measured.
     static void LetSeveralIntervalsPass()

@@ -1,49 +1,24 @@
 // The whole panel on the simulated board set: outputs written by ticking the
 // boxes come back as inputs on the indicators, through the real libqel.so.
-#include "panel/Unit1.h"
-#include "vcl/Dialogs.h"
-#include "vcl/Graphics.h"
-#include "vcl/Shape.h"
-#include "vcl/SysUtils.h"
+#include "support/FormFixture.h"
 #include "vcl/Timer.h"
 
 #include <QSignalSpy>
-#include <QTest>
-#include <array>
-#include <gtest/gtest.h>
 #include <memory>
-#include <vector>
-
-using vcl::TColor;
 
 namespace {
 
-using Colours = std::array<TColor, 16>;
-
-Colours ColoursOf(std::uint16_t word)
-{
-    Colours colours{};
-    for (int n = 0; n < 16; ++n)
-        colours[n] = ((word >> n) & 1) ? vcl::clRed : vcl::clBlack;
-    return colours;
-}
-
 // A fresh panel per test on the stand-in's defaults (one board), closed as
 // the operator closes it so the driver is closed too.
-class EndToEndTest : public ::testing::Test
+class EndToEndTest : public FormFixture
 {
 protected:
     void SetUp() override
     {
         qunsetenv("QEL_SIM_BOARDS");
         qunsetenv("QEL_SIM_INIT_STATUS");
-        ResetPanelState();
-        vcl::SetMessageBoxHook([this](const vcl::MessageBoxRequest& box) { boxes.push_back(box); });
-        vcl::Application->CreateForm(Form1);
-        form = Form1;
-        ASSERT_NE(form, nullptr);
-        form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+        FormFixture::SetUp();
+        Launch();
         ASSERT_TRUE(form->Button1->isEnabled()) << "the stand-in did not open";
         ticks =
             std::make_unique<QSignalSpy>(Find<vcl::TTimer>(u"Timer1"_qs), &vcl::TTimer::timeout);
@@ -53,22 +28,7 @@ protected:
     {
         ticks.reset();
         form->close();
-        delete form;
-        Form1 = nullptr;
-        vcl::SetMessageBoxHook({});
-    }
-
-    template <class T = QWidget> T* Find(const QString& name) const
-    {
-        auto* found = form->findChild<T*>(name);
-        EXPECT_NE(found, nullptr) << "no " << name.toStdString();
-        return found;
-    }
-
-    void Click(const QString& name)
-    {
-        QWidget* widget = Find(name);
-        QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+        FormFixture::TearDown();
     }
 
     void TickBox(int bit) { Click(u"CheckBox"_qs + vcl::IntToStr(bit + 1)); }
@@ -84,21 +44,10 @@ protected:
     bool NextTick()
     {
         const auto before = ticks->count();
-        return QTest::qWaitFor([&] { return ticks->count() > before; }, 5000);
+        return WaitFor([&] { return ticks->count() > before; });
     }
 
-    Colours Shown() const
-    {
-        Colours colours{};
-        for (int n = 0; n < 16; ++n)
-            colours[n] =
-                Find<vcl::TShape>(u"spIn"_qs + vcl::IntToHex(std::uint32_t(n), 2))->BrushColor();
-        return colours;
-    }
-
-    TForm1* form = nullptr;
     std::unique_ptr<QSignalSpy> ticks;
-    std::vector<vcl::MessageBoxRequest> boxes;
 };
 
 // With the default addresses (send 0, receive 8) output n loops back to
@@ -138,8 +87,7 @@ TEST_F(EndToEndTest, BoardBeyondTheSimulatedSetShowsGreyUntilAnExistingOneIsChos
     Click(u"Button1"_qs);
     ASSERT_EQ(form->Button1->text(), u"Stop"_qs);
     ASSERT_TRUE(NextTick());
-    Colours grey{};
-    grey.fill(vcl::clGray);
+    const Colours grey = AllOf(vcl::clGray);
     EXPECT_EQ(Shown(), grey);
     TickBox(15);
     ASSERT_TRUE(NextTick());

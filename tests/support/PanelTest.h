@@ -1,67 +1,32 @@
-// A fresh panel per test: the fake driver reset, the panel state back to a
-// new process's zeros, message boxes recorded instead of shown.
+// A fresh panel per test against the recording fake driver, reset before and
+// after each test.
 #pragma once
 
 #include "fake/FakeQEL.h"
-#include "panel/Unit1.h"
-#include "vcl/Dialogs.h"
-#include "vcl/Shape.h"
-#include "vcl/SysUtils.h"
+#include "support/FormFixture.h"
 
-#include <QTest>
-#include <gtest/gtest.h>
-#include <vector>
-
-class PanelTest : public ::testing::Test
+class PanelTest : public FormFixture
 {
 protected:
     void SetUp() override
     {
         fake::Reset();
-        ResetPanelState();
-        vcl::SetMessageBoxHook([this](const vcl::MessageBoxRequest& box) { boxes.push_back(box); });
+        FormFixture::SetUp();
     }
 
     void TearDown() override
     {
-        delete form;
-        Form1 = nullptr;
-        vcl::SetMessageBoxHook({});
+        FormFixture::TearDown();
         fake::Reset();
     }
 
-    /// Creates the form as the program does (running FormCreate) and shows it.
-    TForm1* Launch()
+    static std::size_t Receives() { return fake::CallsTo(fake::Entry::ReceiveRABoard).size(); }
+
+    /// Waits for a tick that starts after this call: whatever the test
+    /// scripted before it is what that tick reads.
+    static bool NextTick()
     {
-        vcl::Application->CreateForm(Form1);
-        form = Form1;
-        form->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(form));
-        return form;
+        const std::size_t before = Receives();
+        return WaitFor([&] { return Receives() > before; });
     }
-
-    template <class T = QWidget> T* Find(const QString& name) const
-    {
-        auto* widget = form->findChild<T*>(name);
-        EXPECT_NE(widget, nullptr) << "no " << name.toStdString();
-        return widget;
-    }
-
-    vcl::TShape* Indicator(int n) const
-    {
-        return Find<vcl::TShape>(u"spIn"_qs + vcl::IntToHex(std::uint32_t(n), 2));
-    }
-
-    /// A left click in the middle of the widget, as the operator makes it.
-    static void Click(QWidget* widget)
-    {
-        QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
-    }
-    void Click(const QString& name) { Click(Find(name)); }
-
-    /// Waits, processing events, until `done` holds (at most 5 s).
-    template <class Pred> static bool WaitFor(Pred done) { return QTest::qWaitFor(done, 5000); }
-
-    TForm1* form = nullptr;
-    std::vector<vcl::MessageBoxRequest> boxes;
 };
