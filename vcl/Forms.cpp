@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QPalette>
 #include <QStyle>
 #include <QStyleFactory>
 #include <cstdio>
@@ -142,7 +143,12 @@ void TApplication::Initialize()
     // One look on every desktop: the classic widget style with its own
     // palette, whatever the desktop theme says.
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    QApplication::setPalette(QApplication::style()->standardPalette());
+    QPalette palette = QApplication::style()->standardPalette();
+    // Disabled text in the classic mid grey: the style's own light grey
+    // vanishes on the panel's yellow and silver fields.
+    for (auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+        palette.setColor(QPalette::Disabled, role, QColor(128, 128, 128));
+    QApplication::setPalette(palette);
     RegisterFontSubstitutes();
 }
 

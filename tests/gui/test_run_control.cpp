@@ -6,6 +6,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QWindow>
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 using fake::Entry;
@@ -259,6 +261,22 @@ TEST_F(RunControlTest, LockedControlsLookLockedAndUnlockedOnesDoNot)
     for (const char* name : lockedWhilePolling)
         EXPECT_NE(textColour(name), enabledColour(name)) << name << " while polling";
     EXPECT_EQ(textColour("CheckBox1"), enabledColour("CheckBox1")) << "outputs while polling";
+
+    // Locked is not invisible: the board count (always locked) and the locked
+    // selectors stay readable on their coloured fields.
+    const auto luminance = [](QColor c) {
+        const auto channel = [](double v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) +
+               0.0722 * channel(c.blueF());
+    };
+    for (const char* name : {"eTotal", "ePort", "eSA", "eRA"}) {
+        QWidget* field = Find(QString::fromUtf8(name));
+        const double text = luminance(field->palette().color(QPalette::Text));
+        const double base = luminance(field->palette().color(QPalette::Base));
+        EXPECT_GE((std::max(text, base) + 0.05) / (std::min(text, base) + 0.05), 2.0) << name;
+    }
 }
 
 TEST_F(RunControlTest, WindowCloseCommandClosesWhilePolling)
