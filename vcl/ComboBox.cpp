@@ -3,6 +3,7 @@
 #include <QCompleter>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QStyledItemDelegate>
 
 namespace vcl {
 
@@ -30,6 +31,32 @@ TComboBox::TComboBox(QWidget* parent) : QComboBox(parent)
 void TComboBox::SetText(const String& text)
 {
     setEditText(text);
+}
+
+namespace {
+// Rows of one fixed height, whatever the style would make of the font.
+class FixedRowDelegate : public QStyledItemDelegate
+{
+public:
+    FixedRowDelegate(int height, QObject* parent) : QStyledItemDelegate(parent), height_(height) {}
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        return {QStyledItemDelegate::sizeHint(option, index).width(), height_};
+    }
+
+private:
+    int height_;
+};
+} // namespace
+
+void TComboBox::SetItemHeight(int height)
+{
+    if (height == itemHeight_)
+        return;
+    itemHeight_ = height;
+    // The combo box owns the delegate and deletes the one it replaces.
+    setItemDelegate(height > 0 ? new FixedRowDelegate(height, this)
+                               : new QStyledItemDelegate(this));
 }
 
 void TComboBox::keyPressEvent(QKeyEvent* event)

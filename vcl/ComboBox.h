@@ -21,6 +21,11 @@ public:
     String Text() const { return currentText(); }
     void SetText(const String& text);
 
+    /// The height in pixels of each row of the drop-down list; 0 leaves it to
+    /// the style.
+    int ItemHeight() const { return itemHeight_; }
+    void SetItemHeight(int height);
+
 signals:
     void entrySelected();
 
@@ -30,6 +35,7 @@ protected:
 private:
     void SelectTypedEntry();
 
+    int itemHeight_ = 0;
     bool inKey_ = false;
     bool edited_ = false;
 };

@@ -86,6 +86,7 @@ QWidget* CreateWidget(const ComponentDescription& c, QWidget* parent)
         auto* combo = new TComboBox(parent);
         combo->Tag = c.tag;
         combo->addItems(c.items);
+        combo->SetItemHeight(c.itemHeight);
         combo->SetText(c.caption);
         return combo;
     }

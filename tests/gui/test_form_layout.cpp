@@ -5,6 +5,7 @@
 #include "vcl/StdCtrls.h"
 #include "vcl/Timer.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -269,6 +270,11 @@ TEST_F(FormLayoutTest, StatesAreTheDesignValuesAfterStartUp)
         EXPECT_EQ(shown, items) << name;
         // An editable text with a drop-down list.
         EXPECT_TRUE(combo->isEditable()) << name;
+        // Its list rows are 13 px high, as the list opens.
+        combo->showPopup();
+        ASSERT_TRUE(WaitFor([&] { return combo->view()->isVisible(); })) << name;
+        EXPECT_EQ(combo->view()->visualRect(combo->model()->index(0, 0)).height(), 13) << name;
+        combo->hidePopup();
     }
 }
 
