@@ -2,6 +2,7 @@
 // a machine without a board, for each way the stand-in can be set to open.
 #include "driver/QEL.h"
 #include "panel/Unit1.h"
+#include "support/SavedVariable.h"
 #include "vcl/Dialogs.h"
 #include "vcl/Timer.h"
 
@@ -33,34 +34,6 @@ const StartCase kStarts[] = {
     {"NoBoard", "0", nullptr, "0", "Card Not Found!!", false},
 };
 
-/// Sets an environment variable for one test and restores it afterwards.
-class ScopedVariable
-{
-public:
-    ScopedVariable(const char* name, const char* value) : name_(name)
-    {
-        if (const char* old = std::getenv(name))
-            saved_ = old;
-        if (value)
-            ::setenv(name, value, 1);
-        else
-            ::unsetenv(name);
-    }
-    ~ScopedVariable()
-    {
-        if (saved_)
-            ::setenv(name_, saved_->c_str(), 1);
-        else
-            ::unsetenv(name_);
-    }
-    ScopedVariable(const ScopedVariable&) = delete;
-    ScopedVariable& operator=(const ScopedVariable&) = delete;
-
-private:
-    const char* name_;
-    std::optional<std::string> saved_;
-};
-
 class SimulatedStartupTest : public ::testing::TestWithParam<StartCase>
 {
 protected:
@@ -86,8 +59,8 @@ protected:
         QEL_DriverClose();
     }
 
-    ScopedVariable boardsSetting{"QEL_SIM_BOARDS", GetParam().boards};
-    ScopedVariable statusSetting{"QEL_SIM_INIT_STATUS", GetParam().initStatus};
+    SavedVariable boardsSetting{"QEL_SIM_BOARDS", GetParam().boards};
+    SavedVariable statusSetting{"QEL_SIM_INIT_STATUS", GetParam().initStatus};
     TForm1* form = nullptr;
     std::vector<vcl::MessageBoxRequest> boxes;
     std::string printed;

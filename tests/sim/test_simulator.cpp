@@ -1,6 +1,7 @@
 // The simulated board set, through the four exported entry points of the real
 // libqel.so: the loopback, the range checks, open and close, and its settings.
 #include "driver/QEL.h"
+#include "support/SavedVariable.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -11,39 +12,6 @@
 namespace {
 
 constexpr std::uint16_t kSentinel = 0xA5A5;
-
-/// One environment variable, restored when the test ends.
-class SavedVariable
-{
-public:
-    explicit SavedVariable(const char* name) : name_(name)
-    {
-        if (const char* value = std::getenv(name))
-            saved_ = value;
-    }
-    ~SavedVariable()
-    {
-        if (saved_)
-            ::setenv(name_, saved_->c_str(), 1);
-        else
-            ::unsetenv(name_);
-    }
-    SavedVariable(const SavedVariable&) = delete;
-    SavedVariable& operator=(const SavedVariable&) = delete;
-
-    /// nullptr unsets the variable.
-    void Set(const char* value) const
-    {
-        if (value)
-            ::setenv(name_, value, 1);
-        else
-            ::unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> saved_;
-};
 
 // Every test starts with the driver closed and both settings unset, and leaves
 // the driver closed.
