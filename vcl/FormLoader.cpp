@@ -106,12 +106,20 @@ QWidget* CreateWidget(const ComponentDescription& c, QWidget* parent)
     return nullptr;
 }
 
-void Wire(TForm& form, const FormDescription& description, TObject* sender, ComponentClass cls,
-          const EventBinding& binding)
+// The published method a binding names; a description naming none is wrong.
+const TMethod& MethodFor(const TForm& form, const FormDescription& description,
+                         const EventBinding& binding)
 {
     const TMethod* method = form.MethodAddress(binding.handler);
     if (method == nullptr)
         Fail(description, u"no published method "_qs + binding.handler);
+    return *method;
+}
+
+void Wire(TForm& form, const FormDescription& description, TObject* sender, ComponentClass cls,
+          const EventBinding& binding)
+{
+    const TMethod* method = &MethodFor(form, description, binding);
     const auto* notify = std::get_if<TNotifyEvent>(method);
     if (notify == nullptr)
         Fail(description, binding.handler + u" is not a notify event"_qs);
@@ -120,7 +128,8 @@ void Wire(TForm& form, const FormDescription& description, TObject* sender, Comp
     auto run = [handler = *notify, sender] { Guard(sender, [&] { handler(sender); }); };
 
     const String& event = binding.event;
-    if ((cls == ComponentClass::Button || cls == ComponentClass::CheckBox) && event == u"OnClick"_qs) {
+    if ((cls == ComponentClass::Button || cls == ComponentClass::CheckBox) &&
+        event == u"OnClick"_qs) {
         // `clicked` comes from the operator only, after the box has flipped.
         QObject::connect(As<QAbstractButton>(sender), &QAbstractButton::clicked, sender, run);
     } else if (cls == ComponentClass::ComboBox && event == u"OnClick"_qs) {
@@ -137,13 +146,11 @@ void Wire(TForm& form, const FormDescription& description, TObject* sender, Comp
 void WireForm(TForm& form, const FormDescription& description)
 {
     for (const EventBinding& binding : description.events) {
-        const TMethod* method = form.MethodAddress(binding.handler);
-        if (method == nullptr)
-            Fail(description, u"no published method "_qs + binding.handler);
-        if (binding.event == u"OnCreate"_qs && std::holds_alternative<TNotifyEvent>(*method))
-            form.OnCreate = std::get<TNotifyEvent>(*method);
-        else if (binding.event == u"OnClose"_qs && std::holds_alternative<TCloseEvent>(*method))
-            form.OnClose = std::get<TCloseEvent>(*method);
+        const TMethod& method = MethodFor(form, description, binding);
+        if (binding.event == u"OnCreate"_qs && std::holds_alternative<TNotifyEvent>(method))
+            form.OnCreate = std::get<TNotifyEvent>(method);
+        else if (binding.event == u"OnClose"_qs && std::holds_alternative<TCloseEvent>(method))
+            form.OnClose = std::get<TCloseEvent>(method);
         else
             Fail(description, u"cannot wire "_qs + binding.event + u" to "_qs + binding.handler);
     }
@@ -151,8 +158,7 @@ void WireForm(TForm& form, const FormDescription& description)
 
 // Focus moves through each parent's children by their tab order, entering a
 // container where the container stands.
-void ApplyTabOrder(const FormDescription& description,
-                   const std::map<String, QWidget*>& widgets)
+void ApplyTabOrder(const FormDescription& description, const std::map<String, QWidget*>& widgets)
 {
     std::map<String, std::vector<const ComponentDescription*>> children;
     for (const auto& c : description.components) {
