@@ -474,11 +474,12 @@ TEST_F(FormLayoutTest, FindComponentIgnoresLetterCase)
     // Found (the exact name expected), or nullptr: found nothing. The form is
     // not one of its own components.
     const std::pair<const char*, const char*> cases[] = {
-        {"spin0a", "spIn0A"}, {"SPIN0A", "spIn0A"},    {"spIn0A", "spIn0A"},
-        {"spin00", "spIn00"}, {"button1", "Button1"},  {"ETOTAL", "eTotal"},
-        {"timer1", "Timer1"}, {"shape31", "Shape31"},  {"port", "Port"},
-        {"form1", nullptr},   {"spIn10", nullptr},     {"spIn0G", nullptr},
-        {"spIn0", nullptr},   {"CheckBox17", nullptr}, {"", nullptr},
+        {"spin0a", "spIn0A"}, {"SPIN0A", "spIn0A"}, {"spIn0A", "spIn0A"},
+        {"spin00", "spIn00"}, {"SPIN0F", "spIn0F"}, {"button1", "Button1"},
+        {"ETOTAL", "eTotal"}, {"timer1", "Timer1"}, {"shape31", "Shape31"},
+        {"port", "Port"},     {"form1", nullptr},   {"spIn10", nullptr},
+        {"spIn0G", nullptr},  {"spIn0", nullptr},   {"CheckBox17", nullptr},
+        {"", nullptr},
     };
     for (const auto& [lookup, found] : cases) {
         QObject* component = form->FindComponent(QString::fromLatin1(lookup));
@@ -487,6 +488,7 @@ TEST_F(FormLayoutTest, FindComponentIgnoresLetterCase)
         } else {
             ASSERT_NE(component, nullptr) << lookup;
             EXPECT_EQ(component->objectName(), QString::fromLatin1(found)) << lookup;
+            EXPECT_EQ(component, Find<QObject>(QString::fromLatin1(found))) << lookup;
         }
     }
 }
