@@ -136,44 +136,6 @@ protected:
     }
 
     static QString ParentName(QObject* component) { return component->parent()->objectName(); }
-
-    /// The focusable controls met along Qt's focus chain, starting at Button1
-    /// and going once round the window.
-    QStringList FocusChainFromButton1() const
-    {
-        QStringList names;
-        QWidget* start = Find(u"Button1"_qs);
-        QWidget* widget = start;
-        do {
-            if ((widget->focusPolicy() & Qt::TabFocus) && form->FindComponent(widget->objectName()))
-                names << widget->objectName();
-            widget = widget->nextInFocusChain();
-        } while (widget != start);
-        return names;
-    }
-
-    /// The controls that Tab actually lands on, starting from Button1 and
-    /// pressing Tab until the focus comes back to it (at most 40 presses).
-    QStringList TabStopsFromButton1()
-    {
-        form->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(form));
-        QWidget* start = Find(u"Button1"_qs);
-        start->setFocus(Qt::OtherFocusReason);
-        QStringList names;
-        for (int presses = 0; presses < 40; ++presses) {
-            QWidget* focus = QApplication::focusWidget();
-            if (focus == nullptr) {
-                names << u"<nothing>"_qs;
-                break;
-            }
-            if (presses > 0 && focus == start)
-                break;
-            names << focus->objectName();
-            QTest::keyClick(focus, Qt::Key_Tab);
-        }
-        return names;
-    }
 };
 
 TEST_F(FormLayoutTest, ComponentsAreCreatedInOrder)
@@ -443,30 +405,6 @@ TEST_F(FormLayoutTest, EachIndicatorIsPaintedAboveItsShadow)
         const QPoint corner = indicator.topLeft() + QPoint(1, 17);
         EXPECT_EQ(image.pixelColor(corner), QColor(128, 128, 128));
     }
-}
-
-// Tab follows the tab order within each parent, entering a group box where the
-// group box stands; disabled controls are passed over.
-TEST_F(FormLayoutTest, TabOrderFollowsEachParentsOrder)
-{
-    QStringList chain{u"Button1"_qs, u"Button2"_qs};
-    for (int k = 1; k <= 16; ++k)
-        chain << u"CheckBox"_qs + QString::number(k);
-    chain << u"eTotal"_qs << u"eSelect"_qs << u"ePort"_qs << u"eSA"_qs << u"eRA"_qs;
-    EXPECT_EQ(FocusChainFromButton1(), chain);
-
-    // Idle: the output boxes (disabled group) and eTotal (disabled) are passed over.
-    EXPECT_EQ(TabStopsFromButton1(), (QStringList{u"Button1"_qs, u"Button2"_qs, u"eSelect"_qs,
-                                                  u"ePort"_qs, u"eSA"_qs, u"eRA"_qs}));
-
-    // Polling: the boxes take focus in bit order; Exit and the address selectors are locked.
-    Click(u"Button1"_qs);
-    ASSERT_EQ(form->Button1->text(), u"Stop"_qs);
-    QStringList polling{u"Button1"_qs};
-    for (int k = 1; k <= 16; ++k)
-        polling << u"CheckBox"_qs + QString::number(k);
-    polling << u"eSelect"_qs;
-    EXPECT_EQ(TabStopsFromButton1(), polling);
 }
 
 TEST_F(FormLayoutTest, FindComponentIgnoresLetterCase)

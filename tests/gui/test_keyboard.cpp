@@ -48,8 +48,6 @@ protected:
         QTest::simulateEvent(window, false, key, Qt::NoModifier, {}, false);
     }
 
-    static std::vector<fake::Call> Sends() { return fake::CallsTo(Entry::SendSABoard); }
-
     bool Polling() const { return form->Timer1->Enabled(); }
 };
 
@@ -59,6 +57,25 @@ QStringList OutputBoxes()
     for (int k = 1; k <= 16; ++k)
         names << u"CheckBox"_qs + vcl::IntToStr(k);
     return names;
+}
+
+// Qt's focus chain holds every control that takes Tab, enabled or not, in
+// the tab order within each parent, entering a group box where it stands.
+TEST_F(KeyboardTest, FocusChainFollowsEachParentsOrder)
+{
+    Launch();
+    QStringList chain;
+    QWidget* start = Find(u"Button1"_qs);
+    QWidget* widget = start;
+    do {
+        if ((widget->focusPolicy() & Qt::TabFocus) && form->FindComponent(widget->objectName()))
+            chain << widget->objectName();
+        widget = widget->nextInFocusChain();
+    } while (widget != start);
+    const QStringList expected =
+        QStringList{u"Button1"_qs, u"Button2"_qs} + OutputBoxes() +
+        QStringList{u"eTotal"_qs, u"eSelect"_qs, u"ePort"_qs, u"eSA"_qs, u"eRA"_qs};
+    EXPECT_EQ(chain, expected);
 }
 
 // The window opens with the focus where the tab order starts; Tab then walks
