@@ -44,7 +44,9 @@ std::u16string TextOf(const std::uint8_t* data, std::size_t size)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::u16string units = TextOf(data, size);
-    const QString text = QString::fromUtf16(units.data(), qsizetype(units.size()));
+    // Code units as they are: fromUtf16 would take a leading U+FEFF or U+FFFE
+    // for a byte-order mark and drop or swap the text the model sees.
+    const QString text(reinterpret_cast<const QChar*>(units.data()), qsizetype(units.size()));
     const std::optional<std::int32_t> expected = model::StrToInt(units);
     const QString error = u"'"_qs + text + u"' is not a valid integer value"_qs;
     try {
