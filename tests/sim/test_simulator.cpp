@@ -2,6 +2,7 @@
 // libqel.so: the loopback, the range checks, open and close, and its settings.
 #include "driver/QEL.h"
 #include "support/SavedVariable.h"
+#include "support/StderrCapture.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -209,9 +210,9 @@ TEST_F(SimulatorTest, SettingsChooseTheBoardsAndTheOpensStatus)
         initStatus.Set(c.initStatus);
         std::uint16_t total = kSentinel;
 
-        testing::internal::CaptureStderr();
+        StderrCapture capture;
         const std::uint16_t status = QEL_DriverInit(&total);
-        const std::string printed = testing::internal::GetCapturedStderr();
+        const std::string printed = capture.Text();
 
         if (c.status) {
             EXPECT_EQ(status, *c.status);
