@@ -202,7 +202,7 @@ TEST_F(FormLayoutTest, StatesAreTheDesignValuesAfterStartUp)
 {
     EXPECT_FALSE(Find(u"GroupBox1"_qs)->isEnabled());
     for (int k = 1; k <= 16; ++k) {
-        auto* box = Find<vcl::TCheckBox>(u"CheckBox"_qs + QString::number(k));
+        auto* box = Box(k);
         EXPECT_FALSE(box->isChecked()) << k;
         EXPECT_FALSE(box->isEnabled()) << k;
     }

@@ -190,8 +190,8 @@ TEST_F(KeyboardTest, SpaceTogglesTheFocusedOutputBoxAndSendsTheWholeWord)
               (std::vector<fake::Call>{fake::Send(0, 0, 0, 0), fake::Send(0, 0, 0, 0),
                                        fake::Send(0, 0, 0, 0x0004), fake::Send(0, 0, 0, 0x000C),
                                        fake::Send(0, 0, 0, 0x0008)}));
-    EXPECT_FALSE(Find<vcl::TCheckBox>(u"CheckBox3"_qs)->Checked());
-    EXPECT_TRUE(Find<vcl::TCheckBox>(u"CheckBox4"_qs)->Checked());
+    EXPECT_FALSE(Box(3)->Checked());
+    EXPECT_TRUE(Box(4)->Checked());
     EXPECT_EQ(DOData, 0x0008);
 }
 
