@@ -18,7 +18,7 @@
 namespace qelmodbus {
 
 constexpr std::uint16_t kPorts = 2;
-constexpr std::uint16_t kAddresses = 8;   // send 0-7, receive 8-15
+constexpr std::uint16_t kAddresses = 8; // send 0-7, receive 8-15
 constexpr std::uint16_t kReceiveBase = 8;
 constexpr std::uint16_t kBitsPerWord = 16;
 

@@ -103,8 +103,8 @@ bool Module::Connect()
     }
     connected_ = true;
     // Connecting and the first request together stay within one timeout.
-    const auto left =
-        std::chrono::duration_cast<std::chrono::microseconds>(timeout_ - (steady_clock::now() - start));
+    const auto left = std::chrono::duration_cast<std::chrono::microseconds>(
+        timeout_ - (steady_clock::now() - start));
     if (left < 1ms) {
         GoDown(Why(ETIMEDOUT, timeout_));
         return false;

@@ -62,7 +62,8 @@ std::string ParseEndpoint(std::string_view entry, Endpoint& module)
         const std::string_view unit = entry.substr(slash + 1);
         const auto value = Number(unit, 0, 255);
         if (!value)
-            return "unit '" + std::string(unit) + "' of " + quoted + " is not a number from 0 to 255";
+            return "unit '" + std::string(unit) + "' of " + quoted +
+                   " is not a number from 0 to 255";
         module.unit = std::uint8_t(*value);
         entry = entry.substr(0, slash);
     }
@@ -133,8 +134,7 @@ std::string Complaint(const char* name, const char* value, const std::string& wh
 std::string Endpoint::Name() const
 {
     const bool v6 = host.find(':') != host.npos;
-    return (v6 ? "[" + host + "]" : host) + ":" + std::to_string(port) + "/" +
-           std::to_string(unit);
+    return (v6 ? "[" + host + "]" : host) + ":" + std::to_string(port) + "/" + std::to_string(unit);
 }
 
 ParsedSettings ParseSettings(const char* modules, const char* table, const char* timeoutMs)
