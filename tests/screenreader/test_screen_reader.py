@@ -6,8 +6,8 @@ client library while the simulated board loops each output back to its input.
 """
 
 import os
-import subprocess
 import sys
+import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -66,9 +66,9 @@ class ScreenReaderTest(unittest.TestCase):
         self.heard.append((event.type, event.source.name))
 
     def spin(self):
-        """Lets the reader take in what the bus brings for a moment."""
+        """Between two polls: lets the reader take in what the bus brought."""
         if not self.context.iteration(False):
-            self.context.iteration(False) or __import__("time").sleep(0.01)
+            time.sleep(0.01)
 
     def find_app(self):
         desktop = self.pyatspi.Registry.getDesktop(0)
