@@ -5,7 +5,7 @@
 # directory, so that it claims no system-wide name; the program finding it
 # through its RUNPATH, and finding a board maker's libqel.so first wherever
 # the prefix keeps libraries or LD_LIBRARY_PATH names; a valid menu entry, an
-# icon that renders.
+# icon that renders and the software centres' description.
 #
 #   check_install.sh BUILD_DIR BINDIR PRIVATE_LIBDIR DATADIR BOARD_LIB MULTIARCH
 set -euo pipefail
@@ -31,10 +31,11 @@ exe=$prefix/$bindir/diodemo
 lib=$prefix/$privatedir/libqel.so
 entry=$prefix/$datadir/applications/diodemo.desktop
 icon=$prefix/$datadir/icons/hicolor/scalable/apps/diodemo.svg
+metainfo=$prefix/$datadir/metainfo/org.example.diodemo.metainfo.xml
 
-expected=$(printf '%s\n' "$exe" "$lib" "$entry" "$icon" | sort)
+expected=$(printf '%s\n' "$exe" "$lib" "$entry" "$icon" "$metainfo" | sort)
 installed=$(find "$prefix" -type f | sort)
-check "installs exactly the program, the library, the menu entry, the icon" \
+check "installs exactly the program, the library, the menu entry, the icon and the metainfo" \
     test "$installed" = "$expected"
 [ "$installed" = "$expected" ] || diff <(echo "$expected") <(echo "$installed") || true
 
@@ -74,6 +75,8 @@ check "so does one named by LD_LIBRARY_PATH" \
 check "the menu entry is valid" desktop-file-validate "$entry"
 check "the menu entry starts diodemo" grep -qx 'Exec=diodemo' "$entry"
 check "the menu entry names the icon" grep -qx 'Icon=diodemo' "$entry"
+check "the metainfo launches the menu entry" \
+    grep -q '<launchable type="desktop-id">diodemo.desktop</launchable>' "$metainfo"
 renders() { rsvg-convert --width 48 --height 48 "$1" >/dev/null; }
 check "the icon renders" renders "$icon"
 
