@@ -5,11 +5,11 @@
 # directory, so that it claims no system-wide name; the program finding it
 # through its RUNPATH, and finding a board maker's libqel.so first wherever
 # the prefix keeps libraries or LD_LIBRARY_PATH names; a valid menu entry, an
-# icon that renders and the software centres' description.
+# icon that renders, the software centres' description, the documents and the manual page.
 #
-#   check_install.sh BUILD_DIR BINDIR PRIVATE_LIBDIR DATADIR BOARD_LIB MULTIARCH
+#   check_install.sh BUILD_DIR BINDIR PRIVATE_LIBDIR DATADIR DOCDIR MANDIR BOARD_LIB MULTIARCH
 set -euo pipefail
-build=$1 bindir=$2 privatedir=$3 datadir=$4 board=$5 multiarch=$6
+build=$1 bindir=$2 privatedir=$3 datadir=$4 docdir=$5 mandir=$6 board=$7 multiarch=$8
 
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
@@ -32,10 +32,11 @@ lib=$prefix/$privatedir/libqel.so
 entry=$prefix/$datadir/applications/diodemo.desktop
 icon=$prefix/$datadir/icons/hicolor/scalable/apps/diodemo.svg
 metainfo=$prefix/$datadir/metainfo/org.example.diodemo.metainfo.xml
+docs=("$prefix/$docdir/"{README.md,copyright,changelog.gz} "$prefix/$mandir/man1/diodemo.1.gz")
 
-expected=$(printf '%s\n' "$exe" "$lib" "$entry" "$icon" "$metainfo" | sort)
+expected=$(printf '%s\n' "$exe" "$lib" "$entry" "$icon" "$metainfo" "${docs[@]}" | sort)
 installed=$(find "$prefix" -type f | sort)
-check "installs exactly the program, the library, the menu entry, the icon and the metainfo" \
+check "installs exactly the program, the library, the menu entry, the icon, the metainfo, the documents and the manual page" \
     test "$installed" = "$expected"
 [ "$installed" = "$expected" ] || diff <(echo "$expected") <(echo "$installed") || true
 
