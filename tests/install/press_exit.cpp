@@ -36,7 +36,7 @@ const char* LoadedDriver()
 class ExitPresser : public QObject
 {
 public:
-    explicit ExitPresser() : QObject(nullptr)
+    ExitPresser()
     {
         connect(&poll_, &QTimer::timeout, this, &ExitPresser::Step);
         poll_.start(10);
