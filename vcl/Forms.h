@@ -1,6 +1,7 @@
 // Forms and the application object.
 #pragma once
 
+#include "vcl/ComponentNames.h"
 #include "vcl/FormDescription.h"
 #include "vcl/SysUtils.h"
 #include "vcl/System.h"
@@ -31,7 +32,7 @@ public:
     ~TForm() override;
 
     /// The component of that name (letter case ignored), or nullptr.
-    TObject* FindComponent(const String& name) const;
+    TObject* FindComponent(QStringView name) const;
     /// Every owned component, in creation order.
     const std::vector<TObject*>& Components() const { return components_; }
     void InsertComponent(TObject* component);
@@ -61,8 +62,7 @@ protected:
                     (static_cast<F*>(this)->*method)(sender);
                 })));
     }
-    template <class F>
-    void Publish(const String& name, void (F::*method)(TObject*, TCloseAction&))
+    template <class F> void Publish(const String& name, void (F::*method)(TObject*, TCloseAction&))
     {
         Publish(name, TMethod(TCloseEvent([this, method](TObject* sender, TCloseAction& action) {
                     (static_cast<F*>(this)->*method)(sender, action);
@@ -81,6 +81,9 @@ private:
     void Publish(const String& name, TMethod method);
 
     std::vector<TObject*> components_;
+    // Rebuilt at the first lookup after a component is added or renamed.
+    mutable ComponentNames names_;
+    mutable bool namesStale_ = true;
     std::vector<std::pair<String, TMethod>> methods_;
     bool closed_ = false;
 };

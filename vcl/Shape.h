@@ -15,9 +15,17 @@ namespace vcl {
 
 enum class TShapeType { stRectangle, stCircle };
 
-/// What a shape's brush colours mean, each colour with the word a screen
-/// reader says for it.
-using ColorWords = QList<std::pair<TColor, String>>;
+/// What one brush colour of a shape means to a screen reader: the word it
+/// says, and whether the shape counts as lit (checked) in that colour.
+struct ColorMeaning
+{
+    TColor color;
+    String word;
+    bool lit = false;
+};
+
+/// What a shape's brush colours mean; a colour not listed means nothing.
+using ColorWords = QList<ColorMeaning>;
 
 class TShape : public QWidget, public TTagged
 {
@@ -37,8 +45,8 @@ public:
     /// edges exclusive).
     QRect CircleRect() const;
 
-    /// The words its colours are read out as: its accessible value. Looked up
-    /// only when a screen reader asks, so painting costs nothing more.
+    /// What its colours mean to a screen reader (see ShapeAccessible.h).
+    /// Looked up only when a screen reader asks, so painting costs nothing more.
     const ColorWords& AccessibleValues() const { return accessibleValues_; }
     void SetAccessibleValues(ColorWords words) { accessibleValues_ = std::move(words); }
 

@@ -40,8 +40,11 @@ public:
     using QLabel::QLabel;
 };
 
+/// Its own class name lets vcl give it an accessible interface of its own
+/// (see ShapeAccessible.h).
 class TGroupBox : public QGroupBox, public TTagged
 {
+    Q_OBJECT
 public:
     using QGroupBox::QGroupBox;
 };
@@ -54,11 +57,21 @@ public:
     bool Checked() const { return isChecked(); }
 };
 
+/// Disabled, it is read-only to a screen reader as it is to the mouse: Qt
+/// reports a line edit that is not read-only as editable, enabled or not.
 class TEdit : public QLineEdit, public TTagged
 {
 public:
     using QLineEdit::QLineEdit;
     String Text() const { return text(); }
+
+protected:
+    void changeEvent(QEvent* event) override
+    {
+        if (event->type() == QEvent::EnabledChange)
+            setReadOnly(!isEnabled());
+        QLineEdit::changeEvent(event);
+    }
 };
 
 } // namespace vcl
