@@ -124,8 +124,12 @@ void Wire(TForm& form, const FormDescription& description, TObject* sender, Comp
     if (notify == nullptr)
         Fail(description, binding.handler + u" is not a notify event"_qs);
     // Each handler runs under a guard: its exception is reported, and never
-    // reaches the toolkit's event loop.
-    auto run = [handler = *notify, sender] { Guard(sender, [&] { handler(sender); }); };
+    // reaches the toolkit's event loop. None runs once the form has closed:
+    // input queued behind the close would otherwise reach a released driver.
+    auto run = [handler = *notify, sender, &form] {
+        if (!form.Closed())
+            Guard(sender, [&] { handler(sender); });
+    };
 
     const String& event = binding.event;
     if ((cls == ComponentClass::Button || cls == ComponentClass::CheckBox) &&
