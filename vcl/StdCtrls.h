@@ -40,10 +40,16 @@ public:
     using QLabel::QLabel;
 };
 
+/// The whole inside of the frame shows the group's colour: the style's frame
+/// shades it a few levels darker, so it is filled again, the frame lines
+/// left as the style draws them.
 class TGroupBox : public QGroupBox, public TTagged
 {
 public:
     using QGroupBox::QGroupBox;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 };
 
 /// OnClick comes after the Checked state has flipped.

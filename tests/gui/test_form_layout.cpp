@@ -311,21 +311,22 @@ TEST_F(FormLayoutTest, ColoursFillTheFormGroupsAndFields)
             EXPECT_TRUE(widget->autoFillBackground());
         }
     }
-    // What is painted shows those colours, at points clear of any child. The style
-    // shades the inside of a group's frame by a few levels.
+    // What is painted shows exactly those colours, at points clear of any
+    // child: inside each group's frame (by its lines and in the middle), in
+    // its caption strip, and on the form.
     const QImage image = form->grab().toImage();
     const std::pair<QPoint, QColor> painted[] = {
-        {{22, 100}, QColor(0, 255, 0)},
-        {{22, 200}, QColor(255, 255, 0)},
-        {{302, 160}, QColor(128, 128, 255)},
+        {{22, 100}, QColor(0, 255, 0)},      {{150, 112}, QColor(0, 255, 0)},
+        {{281, 80}, QColor(0, 255, 0)},      {{150, 14}, QColor(0, 255, 0)},
+        {{22, 200}, QColor(255, 255, 0)},    {{150, 237}, QColor(255, 255, 0)},
+        {{281, 235}, QColor(255, 255, 0)},   {{150, 133}, QColor(255, 255, 0)},
+        {{302, 160}, QColor(128, 128, 255)}, {{446, 174}, QColor(128, 128, 255)},
+        {{440, 100}, QColor(128, 128, 255)}, {{300, 18}, QColor(128, 128, 255)},
         {{5, 5}, QColor(64, 128, 128)},
     };
     for (const auto& [point, colour] : painted) {
-        const QColor shown = image.pixelColor(point);
-        EXPECT_LE(std::abs(shown.red() - colour.red()) + std::abs(shown.green() - colour.green()) +
-                      std::abs(shown.blue() - colour.blue()),
-                  8)
-            << shown.name().toStdString() << " at " << point.x() << "," << point.y();
+        EXPECT_EQ(image.pixelColor(point).name().toStdString(), colour.name().toStdString())
+            << " at " << point.x() << "," << point.y();
     }
 }
 
