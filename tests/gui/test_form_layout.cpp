@@ -7,10 +7,12 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QFile>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QImage>
 #include <QPalette>
+#include <QRawFont>
 #include <cstdlib>
 
 using vcl::TShapeType;
@@ -374,15 +376,29 @@ TEST_F(FormLayoutTest, FontsHaveTheirSizeWeightAndColour)
     }
 }
 
-// The captions were laid out for the classic face; the metric-compatible one
-// must be what the machine actually uses (fonts-liberation, installed by ./dev).
-TEST_F(FormLayoutTest, ClassicFontResolvesToLiberationSans)
+// The captions were laid out for the classic face; they are drawn with the
+// metric-compatible face the program ships, not with whatever face of that
+// family the machine has: the face's own header table tells the two apart.
+TEST_F(FormLayoutTest, TextIsDrawnWithTheShippedFace)
 {
-    for (const char* name : {"Label3", "Button1", "Port"})
-        EXPECT_EQ(QFontInfo(Find(QString::fromLatin1(name))->font()).family(),
-                  u"Liberation Sans"_qs)
-            << name;
-    EXPECT_EQ(QFontInfo(form->font()).family(), u"Liberation Sans"_qs);
+    const auto header = [](const QString& file) {
+        QFile face(file);
+        EXPECT_TRUE(face.open(QIODevice::ReadOnly)) << file.toStdString();
+        return QRawFont(face.readAll(), 12).fontTable("head");
+    };
+    const QByteArray regular = header(u":/diodemo/fonts/LiberationSans-Regular.ttf"_qs);
+    const QByteArray bold = header(u":/diodemo/fonts/LiberationSans-Bold.ttf"_qs);
+    ASSERT_FALSE(regular.isEmpty());
+    ASSERT_NE(regular, bold);
+    for (const char* name : {"Label3", "Button1", "Port", "eSelect", "GroupBox1"}) {
+        QWidget* widget = Find(QString::fromLatin1(name));
+        SCOPED_TRACE(name);
+        EXPECT_EQ(QFontInfo(widget->font()).family(), u"Diodemo Sans"_qs);
+        EXPECT_EQ(QRawFont::fromFont(widget->font()).fontTable("head"),
+                  widget->font().bold() ? bold : regular);
+    }
+    // Message boxes and anything else built later take the form's font.
+    EXPECT_EQ(QApplication::font(), form->font());
 }
 
 // Each digit of a heading stands over the centre of the control of its bit,
