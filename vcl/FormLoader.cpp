@@ -1,12 +1,14 @@
 #include "vcl/FormLoader.h"
 
 #include "vcl/ComboBox.h"
+#include "vcl/Fonts.h"
 #include "vcl/Forms.h"
 #include "vcl/Shape.h"
 #include "vcl/ShapeAccessible.h"
 #include "vcl/StdCtrls.h"
 #include "vcl/Timer.h"
 
+#include <QApplication>
 #include <QPalette>
 #include <algorithm>
 #include <map>
@@ -124,8 +126,12 @@ void Wire(TForm& form, const FormDescription& description, TObject* sender, Comp
     if (notify == nullptr)
         Fail(description, binding.handler + u" is not a notify event"_qs);
     // Each handler runs under a guard: its exception is reported, and never
-    // reaches the toolkit's event loop.
-    auto run = [handler = *notify, sender] { Guard(sender, [&] { handler(sender); }); };
+    // reaches the toolkit's event loop. None runs once the form has closed:
+    // input queued behind the close would otherwise reach a released driver.
+    auto run = [handler = *notify, sender, &form] {
+        if (!form.Closed())
+            Guard(sender, [&] { handler(sender); });
+    };
 
     const String& event = binding.event;
     if (cls == ComponentClass::Button && event == u"OnClick"_qs) {
@@ -207,7 +213,7 @@ void ApplyFocusControls(const FormDescription& description,
 
 QFont MakeFont(const FontDescription& font)
 {
-    QFont qfont(font.name);
+    QFont qfont(FamilyFor(font.name));
     qfont.setPixelSize(font.height);
     qfont.setBold(font.bold);
     // Whole-pixel advances, as the classic UI font has: captions laid out
@@ -216,20 +222,15 @@ QFont MakeFont(const FontDescription& font)
     return qfont;
 }
 
-void RegisterFontSubstitutes()
-{
-    // Liberation Sans has Arial's metrics, whose digit and blank widths (2:1)
-    // match the classic face closely enough to keep column headings aligned.
-    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
-                               {QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
-}
-
 void LoadForm(TForm& form, const FormDescription& description)
 {
     form.setObjectName(description.name);
     form.setWindowTitle(description.caption);
     form.move(description.frame.topLeft());
     form.resize(description.clientSize);
+    // The form's font is every control's default: a control built before it
+    // is set would first resolve a font it never draws with.
+    QApplication::setFont(MakeFont(description.font));
     ApplyFont(form, ComponentClass::GroupBox, description.font);
     ApplyColor(form, ComponentClass::GroupBox, description.color);
 

@@ -1,6 +1,7 @@
 #include "vcl/Forms.h"
 
 #include "vcl/Dialogs.h"
+#include "vcl/Fonts.h"
 #include "vcl/FormLoader.h"
 
 #include <QApplication>
@@ -127,7 +128,7 @@ void TApplication::Initialize()
     for (auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
         palette.setColor(QPalette::Disabled, role, QColor(128, 128, 128));
     QApplication::setPalette(palette);
-    RegisterFontSubstitutes();
+    LoadShippedFonts();
 }
 
 void TApplication::Adopt(TForm* form)

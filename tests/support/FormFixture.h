@@ -43,6 +43,8 @@ protected:
         form = Form1;
         form->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(form));
+        // Without a window manager nothing else gives the window the focus.
+        form->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(form));
         // Connected after the form's own handler: a tick counted here has
         // been handled.
