@@ -13,14 +13,6 @@ namespace {
 class KeyboardTest : public PanelTest
 {
 protected:
-    /// Shows the panel and gives it the keyboard.
-    void LaunchFocused()
-    {
-        Launch();
-        form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
-    }
-
     /// The object name of the focused control; an editable combo box's inner
     /// field counts as the combo box.
     static QString Focused()
@@ -93,7 +85,7 @@ TEST_F(KeyboardTest, TabFollowsTheFormsOrderOverTheEnabledControls)
         {"idle", {u"Button1"_qs, u"Button2"_qs, u"eSelect"_qs, u"ePort"_qs, u"eSA"_qs, u"eRA"_qs}},
         {"polling", QStringList{u"Button1"_qs} + OutputBoxes() + QStringList{u"eSelect"_qs}},
     };
-    LaunchFocused();
+    Launch();
     EXPECT_EQ(Focused(), u"Button1"_qs);
     for (const Mode& mode : modes) {
         SCOPED_TRACE(mode.name);
@@ -126,7 +118,7 @@ TEST_F(KeyboardTest, ReturnEnterAndSpaceOnButton1StartAndStop)
         {"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier},
         {"Space", Qt::Key_Space, Qt::NoModifier},
     };
-    LaunchFocused();
+    Launch();
     auto* button = Find<QPushButton>(u"Button1"_qs);
     auto* exit = Find(u"Button2"_qs);
     ASSERT_EQ(Focused(), u"Button1"_qs);
@@ -155,7 +147,7 @@ TEST_F(KeyboardTest, ReturnEnterAndSpaceOnButton1StartAndStop)
 // between start and stop at the keyboard's repeat rate.
 TEST_F(KeyboardTest, HoldingReturnOrSpaceOnButton1ClicksOnce)
 {
-    LaunchFocused();
+    Launch();
     auto* button = Find<QPushButton>(u"Button1"_qs);
     ASSERT_EQ(Focused(), u"Button1"_qs);
     const std::vector<fake::Call> start(2, fake::Send(0, 0, 0, 0));
@@ -173,7 +165,7 @@ TEST_F(KeyboardTest, HoldingReturnOrSpaceOnButton1ClicksOnce)
 // on each. Every toggle sends the whole output word, as a click does.
 TEST_F(KeyboardTest, SpaceTogglesTheFocusedOutputBoxAndSendsTheWholeWord)
 {
-    LaunchFocused();
+    Launch();
     Press(Qt::Key_Space);
     ASSERT_TRUE(Polling());
     for (int i = 0; i < 3; ++i)
@@ -197,7 +189,7 @@ TEST_F(KeyboardTest, SpaceTogglesTheFocusedOutputBoxAndSendsTheWholeWord)
 
 TEST_F(KeyboardTest, ReturnOnExitClosesThePanelAndTheDriverOnce)
 {
-    LaunchFocused();
+    Launch();
     Press(Qt::Key_Tab);
     ASSERT_EQ(Focused(), u"Button2"_qs);
     Press(Qt::Key_Return);
