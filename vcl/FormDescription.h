@@ -4,7 +4,7 @@
 #pragma once
 
 #include "vcl/Graphics.h"
-#include "vcl/Shape.h"
+#include "vcl/ShapeTypes.h"
 #include "vcl/System.h"
 
 #include <QRect>

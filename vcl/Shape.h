@@ -4,20 +4,14 @@
 #pragma once
 
 #include "vcl/Graphics.h"
+#include "vcl/ShapeTypes.h"
 #include "vcl/System.h"
 
-#include <QList>
 #include <QRegion>
 #include <QWidget>
 #include <utility>
 
 namespace vcl {
-
-enum class TShapeType { stRectangle, stCircle };
-
-/// What a shape's brush colours mean, each colour with the word a screen
-/// reader says for it.
-using ColorWords = QList<std::pair<TColor, String>>;
 
 class TShape : public QWidget, public TTagged
 {
