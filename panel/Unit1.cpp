@@ -2,6 +2,7 @@
 
 #include "driver/QEL.h"
 #include "vcl/Dialogs.h"
+#include "vcl/FormLoader.h"
 #include "vcl/Shape.h"
 #include "vcl/SysUtils.h"
 #include "window/Form1.h"
@@ -42,7 +43,7 @@ TForm1::TForm1(QWidget* parent) : TForm(parent)
     Publish(u"eSAClick"_qs, &TForm1::eSAClick);
     Publish(u"eRAChange"_qs, &TForm1::eRAChange);
     Publish(u"Timer1Timer"_qs, &TForm1::Timer1Timer);
-    Load(window::Form1Description());
+    LoadForm(*this, window::Form1Description());
     Bind(Button1, u"Button1"_qs);
     Bind(Button2, u"Button2"_qs);
     Bind(GroupBox1, u"GroupBox1"_qs);

@@ -51,9 +51,6 @@ private:
 
 void TComboBox::SetItemHeight(int height)
 {
-    if (height == itemHeight_)
-        return;
-    itemHeight_ = height;
     // The combo box owns the delegate and deletes the one it replaces.
     setItemDelegate(height > 0 ? new FixedRowDelegate(height, this)
                                : new QStyledItemDelegate(this));

@@ -23,7 +23,6 @@ public:
 
     /// The height in pixels of each row of the drop-down list; 0 leaves it to
     /// the style.
-    int ItemHeight() const { return itemHeight_; }
     void SetItemHeight(int height);
 
 signals:
@@ -35,7 +34,6 @@ protected:
 private:
     void SelectTypedEntry();
 
-    int itemHeight_ = 0;
     bool inKey_ = false;
     bool edited_ = false;
 };

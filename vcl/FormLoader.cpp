@@ -1,6 +1,7 @@
 #include "vcl/FormLoader.h"
 
 #include "vcl/ComboBox.h"
+#include "vcl/Fonts.h"
 #include "vcl/Forms.h"
 #include "vcl/Shape.h"
 #include "vcl/ShapeAccessible.h"
@@ -125,7 +126,7 @@ void Wire(TForm& form, const FormDescription& description, TObject* sender, Comp
         Fail(description, binding.handler + u" is not a notify event"_qs);
     // Each handler runs under a guard: its exception is reported, and never
     // reaches the toolkit's event loop.
-    auto run = [handler = *notify, sender] { Guard(sender, [&] { handler(sender); }); };
+    auto run = [handler = *notify, sender] { Guard([&] { handler(sender); }); };
 
     const String& event = binding.event;
     if ((cls == ComponentClass::Button || cls == ComponentClass::CheckBox) &&
@@ -202,25 +203,6 @@ void ApplyFocusControls(const FormDescription& description,
 }
 
 } // namespace
-
-QFont MakeFont(const FontDescription& font)
-{
-    QFont qfont(font.name);
-    qfont.setPixelSize(font.height);
-    qfont.setBold(font.bold);
-    // Whole-pixel advances, as the classic UI font has: captions laid out
-    // with runs of blanks keep their widths.
-    qfont.setHintingPreference(QFont::PreferFullHinting);
-    return qfont;
-}
-
-void RegisterFontSubstitutes()
-{
-    // Liberation Sans has Arial's metrics, whose digit and blank widths (2:1)
-    // match the classic face closely enough to keep column headings aligned.
-    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
-                               {QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
-}
 
 void LoadForm(TForm& form, const FormDescription& description)
 {
