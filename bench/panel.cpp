@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QMetaMethod>
 #include <QTest>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -73,7 +74,9 @@ void StartPanel()
 /// the repaint it schedules.
 void Tick()
 {
-    emit Form1->Timer1->timeout();
+    // The timer's own signal, which only the timer may emit otherwise.
+    static const QMetaMethod timeout = QMetaMethod::fromSignal(&QTimer::timeout);
+    timeout.invoke(Form1->Timer1, Qt::DirectConnection);
     QCoreApplication::sendPostedEvents();
 }
 

@@ -7,7 +7,7 @@
 
 namespace vcl {
 
-TComboBox::TComboBox(QWidget* parent) : QComboBox(parent)
+TComboBox::TComboBox(QWidget* parent) : TControl(parent)
 {
     setEditable(true);
     // Typed text never grows the list.
@@ -26,11 +26,6 @@ TComboBox::TComboBox(QWidget* parent) : QComboBox(parent)
         else
             SelectTypedEntry(); // pasted or dropped text
     });
-}
-
-void TComboBox::SetText(const String& text)
-{
-    setEditText(text);
 }
 
 namespace {

@@ -222,7 +222,7 @@ void LoadForm(TForm& form, const FormDescription& description)
         if (c.cls == ComponentClass::Timer) {
             auto* timer = new TTimer(&form);
             timer->Tag = c.tag;
-            timer->SetInterval(c.interval);
+            timer->setInterval(c.interval);
             timer->SetEnabled(c.enabled);
             component = timer;
         } else {

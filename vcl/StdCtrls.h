@@ -1,7 +1,9 @@
-// The standard controls. They are Qt widgets with the Tag every component
-// carries; their class is what a checked cast (As<T>) tells apart.
+// The standard controls: Qt widgets with what a control of the platform has
+// (Controls.h) and what the panel's handlers read and change. Their class is
+// what a checked cast (As<T>) tells apart.
 #pragma once
 
+#include "vcl/Controls.h"
 #include "vcl/System.h"
 
 #include <QCheckBox>
@@ -15,10 +17,12 @@ namespace vcl {
 
 /// Return or Enter on a focused button clicks it, as Space does, in any
 /// window, not only in dialogs. Held down, either key clicks once.
-class TButton : public QPushButton, public TTagged
+class TButton : public TControl<QPushButton>
 {
 public:
-    using QPushButton::QPushButton;
+    using TControl::TControl;
+    String Caption() const { return text(); }
+    void SetCaption(const String& caption) { setText(caption); }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override
@@ -34,31 +38,32 @@ protected:
     }
 };
 
-class TLabel : public QLabel, public TTagged
+class TLabel : public TControl<QLabel>
 {
 public:
-    using QLabel::QLabel;
+    using TControl::TControl;
 };
 
-class TGroupBox : public QGroupBox, public TTagged
+class TGroupBox : public TControl<QGroupBox>
 {
 public:
-    using QGroupBox::QGroupBox;
+    using TControl::TControl;
 };
 
 /// OnClick comes after the Checked state has flipped.
-class TCheckBox : public QCheckBox, public TTagged
+class TCheckBox : public TControl<QCheckBox>
 {
 public:
-    using QCheckBox::QCheckBox;
+    using TControl::TControl;
     bool Checked() const { return isChecked(); }
 };
 
-class TEdit : public QLineEdit, public TTagged
+class TEdit : public TControl<QLineEdit>
 {
 public:
-    using QLineEdit::QLineEdit;
+    using TControl::TControl;
     String Text() const { return text(); }
+    void SetText(const String& text) { setText(text); }
 };
 
 } // namespace vcl
