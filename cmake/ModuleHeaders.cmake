@@ -1,12 +1,13 @@
 # diodemo_module_headers(TARGET MODULE NAME [PUBLIC HEADER...] [PRIVATE HEADER...])
 #
-# Every header is included as "NAME/Header.h". A target's users see only its
-# PUBLIC headers: they are linked into a staged directory of the target's own,
+# Every header is included as "NAME/HEADER", HEADER being its path from the
+# calling CMakeLists.txt. A target's users see only its PUBLIC headers: they
+# are linked into a staged directory of the target's own,
 # include/TARGET/NAME/, which is all the target exports. So a file that
 # includes a module's header without linking the module, or a header a module
 # keeps to itself, fails to compile. PRIVATE headers are staged beside them
 # for the target's own sources alone. The links point at the sources, so an
-# edited header needs no new configure and errors name the real file's text.
+# edited header needs no new configure.
 function(diodemo_module_headers target)
     cmake_parse_arguments(PARSE_ARGV 1 arg "" "MODULE" "PUBLIC;PRIVATE")
     if(NOT arg_MODULE OR arg_UNPARSED_ARGUMENTS)
@@ -32,9 +33,10 @@ function(diodemo_module_headers target)
             if(NOT EXISTS ${source})
                 message(FATAL_ERROR "${target}: no header ${source}")
             endif()
-            get_filename_component(name ${header} NAME)
-            file(MAKE_DIRECTORY ${root}/${arg_MODULE})
-            file(CREATE_LINK ${source} ${root}/${arg_MODULE}/${name} SYMBOLIC)
+            set(link ${root}/${arg_MODULE}/${header})
+            get_filename_component(folder ${link} DIRECTORY)
+            file(MAKE_DIRECTORY ${folder})
+            file(CREATE_LINK ${source} ${link} SYMBOLIC)
         endforeach()
         if(scope STREQUAL "PUBLIC")
             target_include_directories(${target} ${public_scope} $<BUILD_INTERFACE:${root}>)

@@ -31,8 +31,8 @@ public:
     /// edges exclusive).
     QRect CircleRect() const;
 
-    /// The words its colours are read out as: its accessible value. Looked up
-    /// only when a screen reader asks, so painting costs nothing more.
+    /// What its colours mean to a screen reader (see ShapeAccessible.h).
+    /// Looked up only when a screen reader asks, so painting costs nothing more.
     const ColorWords& AccessibleValues() const { return accessibleValues_; }
     void SetAccessibleValues(ColorWords words) { accessibleValues_ = std::move(words); }
 

@@ -1,9 +1,11 @@
 #include "vcl/ShapeAccessible.h"
 
 #include "vcl/Shape.h"
+#include "vcl/StdCtrls.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <optional>
 
 namespace vcl {
 
@@ -12,72 +14,173 @@ namespace {
 class ShapeAccessible : public QAccessibleWidget
 {
 public:
-    explicit ShapeAccessible(TShape* shape) : QAccessibleWidget(shape, QAccessible::Indicator)
+    explicit ShapeAccessible(TShape* shape)
+        : QAccessibleWidget(shape, QAccessible::CheckBox), told_(Meaning())
     {
         // Connected only once a screen reader has asked for this shape: until
         // then a change of colour costs no more than its repaint.
         changed_ =
-            QObject::connect(shape, &TShape::brushColorChanged, shape, [this] { AnnounceValue(); });
+            QObject::connect(shape, &TShape::brushColorChanged, shape, [this] { Announce(); });
     }
     ~ShapeAccessible() override { QObject::disconnect(changed_); }
 
     QString text(QAccessible::Text t) const override
     {
-        return t == QAccessible::Value ? Value() : QAccessibleWidget::text(t);
+        if (t == QAccessible::Value ||
+            (t == QAccessible::Description && Shape()->accessibleDescription().isEmpty()))
+            return Word(Meaning());
+        return QAccessibleWidget::text(t);
     }
 
     QAccessible::State state() const override
     {
         QAccessible::State state = QAccessibleWidget::state();
-        // A shape that neither has a name nor means anything by its colour
-        // (the grey shadow under an indicator) is decoration: kept out of what
-        // a screen reader reads.
-        if (Decoration())
+        if (IsDecoration(Shape())) {
             state.invisible = true;
+            return state;
+        }
+        // Shows the input; nothing the user does changes it.
+        state.checkable = true;
+        state.readOnly = true;
+        state.checked = Lit(Meaning());
         return state;
     }
 
 private:
+    using Found = std::optional<ColorMeaning>;
+
     TShape* Shape() const { return static_cast<TShape*>(widget()); }
 
-    bool Decoration() const
+    Found Meaning() const
     {
-        return Shape()->AccessibleValues().isEmpty() && Shape()->accessibleName().isEmpty();
-    }
-
-    String Value() const
-    {
-        for (const auto& [color, word] : Shape()->AccessibleValues()) {
-            if (color == Shape()->BrushColor())
-                return word;
+        for (const ColorMeaning& meaning : Shape()->AccessibleValues()) {
+            if (meaning.color == Shape()->BrushColor())
+                return meaning;
         }
-        return {};
+        return std::nullopt;
     }
+    static String Word(const Found& meaning) { return meaning ? meaning->word : String(); }
+    static bool Lit(const Found& meaning) { return meaning && meaning->lit; }
 
-    void AnnounceValue()
+    // Only what a screen reader would hear differently: a colour with the
+    // same meaning as the last one says nothing.
+    void Announce()
     {
-        if (!QAccessible::isActive() || Shape()->AccessibleValues().isEmpty())
+        const Found now = Meaning();
+        const bool litChanged = Lit(now) != Lit(told_);
+        const bool wordChanged = Word(now) != Word(told_);
+        told_ = now;
+        if (!QAccessible::isActive())
             return;
-        QAccessibleValueChangeEvent event(Shape(), Value());
-        QAccessible::updateAccessibility(&event);
+        if (litChanged) {
+            QAccessible::State changed;
+            changed.checked = true;
+            QAccessibleStateChangeEvent event(Shape(), changed);
+            QAccessible::updateAccessibility(&event);
+        }
+        if (wordChanged) {
+            QAccessibleEvent event(Shape(), QAccessible::DescriptionChanged);
+            QAccessible::updateAccessibility(&event);
+        }
     }
 
+    Found told_; // what a screen reader was last told
     QMetaObject::Connection changed_;
 };
 
-QAccessibleInterface* ShapeInterface(const QString& className, QObject* object)
+/// A group box as Qt presents one (its title as name, the group labelling
+/// what it holds) whose children leave out the decoration it holds.
+class GroupBoxAccessible : public QAccessibleWidget
 {
-    if (object != nullptr && object->isWidgetType() &&
-        className == QLatin1String(TShape::staticMetaObject.className()))
+public:
+    explicit GroupBoxAccessible(TGroupBox* group) : QAccessibleWidget(group, QAccessible::Grouping)
+    {
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        QString text = QAccessibleWidget::text(t);
+        if (text.isEmpty() && t == QAccessible::Name)
+            text = StripAmpersands(Group()->title());
+        return text;
+    }
+
+    int childCount() const override { return int(Children().size()); }
+    QAccessibleInterface* child(int index) const override
+    {
+        const QList<QWidget*> children = Children();
+        if (index < 0 || index >= children.size())
+            return nullptr;
+        return QAccessible::queryAccessibleInterface(children[index]);
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        if (child == nullptr || !child->object() || !child->object()->isWidgetType())
+            return -1;
+        return int(Children().indexOf(static_cast<QWidget*>(child->object())));
+    }
+
+    QList<std::pair<QAccessibleInterface*, QAccessible::Relation>>
+    relations(QAccessible::Relation match) const override
+    {
+        auto relations = QAccessibleWidget::relations(match);
+        if ((match & QAccessible::Labelled) && !Group()->title().isEmpty()) {
+            for (QWidget* child : Children())
+                relations.append(
+                    {QAccessible::queryAccessibleInterface(child), QAccessible::Labelled});
+        }
+        return relations;
+    }
+
+private:
+    TGroupBox* Group() const { return static_cast<TGroupBox*>(widget()); }
+
+    // The child widgets Qt would list, in the same order, without decoration.
+    QList<QWidget*> Children() const
+    {
+        QList<QWidget*> children;
+        for (QObject* object : Group()->children()) {
+            auto* child = qobject_cast<QWidget*>(object);
+            if (child != nullptr && !child->isWindow() && !IsDecoration(child))
+                children.append(child);
+        }
+        return children;
+    }
+
+    // "&Inputs" is read "Inputs", "&&" is a literal "&".
+    static QString StripAmpersands(QString text)
+    {
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (text[i] == u'&')
+                text.remove(i, 1);
+        }
+        return text;
+    }
+};
+
+QAccessibleInterface* Interface(const QString& className, QObject* object)
+{
+    if (object == nullptr || !object->isWidgetType())
+        return nullptr;
+    if (className == QLatin1String(TShape::staticMetaObject.className()))
         return new ShapeAccessible(static_cast<TShape*>(object));
+    if (className == QLatin1String(TGroupBox::staticMetaObject.className()))
+        return new GroupBoxAccessible(static_cast<TGroupBox*>(object));
     return nullptr;
 }
 
 } // namespace
 
+bool IsDecoration(const QWidget* widget)
+{
+    const auto* shape = qobject_cast<const TShape*>(widget);
+    return shape != nullptr && shape->AccessibleValues().isEmpty() &&
+           shape->accessibleName().isEmpty();
+}
+
 void InstallShapeAccessible()
 {
-    static const bool installed = (QAccessible::installFactory(ShapeInterface), true);
+    static const bool installed = (QAccessible::installFactory(Interface), true);
     (void)installed;
 }
 

@@ -6,14 +6,21 @@
 #include "vcl/System.h"
 
 #include <QList>
-#include <utility>
 
 namespace vcl {
 
 enum class TShapeType { stRectangle, stCircle };
 
-/// What a shape's brush colours mean, each colour with the word a screen
-/// reader says for it.
-using ColorWords = QList<std::pair<TColor, String>>;
+/// What one brush colour of a shape means to a screen reader: the word it
+/// says, and whether the shape counts as lit (checked) in that colour.
+struct ColorMeaning
+{
+    TColor color;
+    String word;
+    bool lit = false;
+};
+
+/// What a shape's brush colours mean; a colour not listed means nothing.
+using ColorWords = QList<ColorMeaning>;
 
 } // namespace vcl

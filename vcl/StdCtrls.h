@@ -44,8 +44,11 @@ public:
     using TControl::TControl;
 };
 
+/// Its own class name lets vcl give it an accessible interface of its own
+/// (see ShapeAccessible.h).
 class TGroupBox : public TControl<QGroupBox>
 {
+    Q_OBJECT
 public:
     using TControl::TControl;
 };
@@ -58,12 +61,22 @@ public:
     bool Checked() const { return isChecked(); }
 };
 
+/// Disabled, it is read-only to a screen reader as it is to the mouse: Qt
+/// reports a line edit that is not read-only as editable, enabled or not.
 class TEdit : public TControl<QLineEdit>
 {
 public:
     using TControl::TControl;
     String Text() const { return text(); }
     void SetText(const String& text) { setText(text); }
+
+protected:
+    void changeEvent(QEvent* event) override
+    {
+        if (event->type() == QEvent::EnabledChange)
+            setReadOnly(!isEnabled());
+        QLineEdit::changeEvent(event);
+    }
 };
 
 } // namespace vcl

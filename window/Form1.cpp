@@ -16,10 +16,10 @@ FontDescription Font(int height, TColor color, bool bold = false)
 
 const FontDescription kBold13White = Font(13, clWhite, true);
 
-// What an indicator's colour says, read out as its value: the poller paints
-// red for a 1, black for a 0 and grey when the board could not be read.
+// What an indicator's colour says to a screen reader: the poller paints red
+// for a 1 (lit), black for a 0 and grey when the board could not be read.
 const ColorWords kInputWords = {
-    {clRed, u"on"_qs}, {clBlack, u"off"_qs}, {clGray, u"no reading"_qs}};
+    {clRed, u"on"_qs, true}, {clBlack, u"off"_qs}, {clGray, u"no reading"_qs}};
 
 // The two rows of components the rules below expand into many.
 enum class Expand { None, OutputBoxes, InputIndicators };

@@ -1,6 +1,7 @@
 // What a screen reader learns of the panel through Qt's accessibility: the
 // name and role of every control, the checked state of the outputs and what
-// the colour of each input indicator means.
+// the colour of each input indicator means. What reaches a reader over the
+// desktop's bus is checked in screenreader/.
 #include "support/PanelTest.h"
 
 #include <QAccessible>
@@ -22,11 +23,12 @@ QAccessibleInterface* Accessible(QWidget* widget)
     return iface;
 }
 
-/// What a screen reader hears when an indicator changes: its name and value.
+/// What a screen reader hears when an indicator changes: its name, and its
+/// new description or checked state.
 struct Heard
 {
     QString name;
-    QString value;
+    QString value; // the description, or "checked"/"unchecked"
     bool operator==(const Heard&) const = default;
     friend std::ostream& operator<<(std::ostream& out, const Heard& heard)
     {
@@ -35,8 +37,8 @@ struct Heard
 };
 
 /// A screen reader listening while it lives. The offscreen platform keeps
-/// accessibility off until its platform side reports a listener; value
-/// changes of the shapes are then recorded instead of sent anywhere.
+/// accessibility off until its platform side reports a listener; the shapes'
+/// events are then recorded instead of sent anywhere.
 class ScreenReader
 {
 public:
@@ -64,12 +66,27 @@ private:
     }
     static void Hear(QAccessibleEvent* event)
     {
-        if (event->type() != QAccessible::ValueChanged ||
-            qobject_cast<vcl::TShape*>(event->object()) == nullptr)
+        if (qobject_cast<vcl::TShape*>(event->object()) == nullptr)
             return;
-        listening_->heard.push_back(
-            {event->accessibleInterface()->text(QAccessible::Name),
-             static_cast<QAccessibleValueChangeEvent*>(event)->value().toString()});
+        QAccessibleInterface* iface = event->accessibleInterface();
+        const QString name = iface->text(QAccessible::Name);
+        switch (event->type()) {
+        case QAccessible::DescriptionChanged:
+            listening_->heard.push_back({name, iface->text(QAccessible::Description)});
+            break;
+        case QAccessible::StateChanged:
+            if (static_cast<QAccessibleStateChangeEvent*>(event)->changedStates().checked)
+                listening_->heard.push_back(
+                    {name, iface->state().checked ? u"checked"_qs : u"unchecked"_qs});
+            break;
+        case QAccessible::ValueChanged:
+            // From a node without a value interface the desktop's bridge
+            // drops it, with a warning.
+            listening_->heard.push_back({name, u"value changed"_qs});
+            break;
+        default:
+            break;
+        }
     }
     static inline ScreenReader* listening_ = nullptr;
 };
@@ -95,11 +112,19 @@ Values AllOf(const QString& value)
 class AccessibilityTest : public PanelTest
 {
 protected:
+    /// Each indicator's description, checking that its checked state says
+    /// the same and that nothing the user does can change it.
     Values Read() const
     {
         Values values;
-        for (int n = 0; n < 16; ++n)
-            values[n] = Accessible(Indicator(n))->text(QAccessible::Value);
+        for (int n = 0; n < 16; ++n) {
+            QAccessibleInterface* iface = Accessible(Indicator(n));
+            values[n] = iface->text(QAccessible::Description);
+            EXPECT_EQ(iface->text(QAccessible::Value), values[n]) << n;
+            const QAccessible::State state = iface->state();
+            EXPECT_TRUE(state.checkable && state.readOnly && !state.focusable) << n;
+            EXPECT_EQ(state.checked, values[n] == u"on"_qs) << n;
+        }
         return values;
     }
 
@@ -138,7 +163,7 @@ TEST_F(AccessibilityTest, EveryControlTheOperatorUsesHasANameAndRole)
         const QString digit = vcl::IntToHex(std::uint32_t(t), 1);
         controls.push_back(
             {u"CheckBox"_qs + vcl::IntToStr(t + 1), QAccessible::CheckBox, u"Output "_qs + digit});
-        controls.push_back({u"spIn"_qs + vcl::IntToHex(std::uint32_t(t), 2), QAccessible::Indicator,
+        controls.push_back({u"spIn"_qs + vcl::IntToHex(std::uint32_t(t), 2), QAccessible::CheckBox,
                             u"Input "_qs + digit});
     }
     Launch();
@@ -165,18 +190,43 @@ TEST_F(AccessibilityTest, EveryControlTheOperatorUsesHasANameAndRole)
 }
 
 // The grey circle under each indicator only draws its rim: a reader that
-// listed it would announce sixteen nameless indicators.
+// listed it would announce the group's caption sixteen more times.
 TEST_F(AccessibilityTest, ShadowCirclesAreKeptFromTheScreenReader)
 {
     Launch();
+    QAccessibleInterface* group = Accessible(Find(u"GroupBox2"_qs));
+    ASSERT_NE(group, nullptr);
+    QStringList children;
+    for (int i = 0; i < group->childCount(); ++i) {
+        EXPECT_EQ(group->indexOfChild(group->child(i)), i);
+        children << group->child(i)->object()->objectName();
+    }
     for (int t = 0; t < 16; ++t) {
         const QString name = u"Shape"_qs + vcl::IntToStr(2 * t + 1);
         SCOPED_TRACE(name.toStdString());
         QAccessibleInterface* iface = Accessible(Find(name));
         ASSERT_NE(iface, nullptr);
         EXPECT_TRUE(iface->state().invisible);
-        EXPECT_TRUE(iface->text(QAccessible::Value).isEmpty());
+        EXPECT_TRUE(iface->text(QAccessible::Description).isEmpty());
+        EXPECT_EQ(group->indexOfChild(iface), -1);
+        EXPECT_FALSE(children.contains(name));
+        EXPECT_TRUE(children.contains(u"spIn"_qs + vcl::IntToHex(std::uint32_t(t), 2)));
     }
+    EXPECT_EQ(group->text(QAccessible::Name), u" Digital Input Status "_qs);
+    EXPECT_EQ(group->role(), QAccessible::Grouping);
+}
+
+// Read-only to a reader exactly while the mouse cannot change it.
+TEST_F(AccessibilityTest, DisabledFieldIsReadOnly)
+{
+    Launch();
+    QWidget* total = Find(u"eTotal"_qs);
+    QAccessibleInterface* iface = Accessible(total);
+    ASSERT_NE(iface, nullptr);
+    EXPECT_TRUE(iface->state().readOnly);
+    total->setEnabled(true);
+    EXPECT_FALSE(iface->state().readOnly);
+    EXPECT_FALSE(Accessible(Find(u"eSelect"_qs))->state().readOnly);
 }
 
 TEST_F(AccessibilityTest, OutputBoxReadsAsCheckedWhileTicked)
@@ -223,7 +273,8 @@ TEST_F(AccessibilityTest, IndicatorValueSaysWhatItsColourMeans)
 }
 
 // A reader that has read the indicators hears each one that changes, once,
-// with its new value; ticks that change nothing say nothing.
+// with its new description, and the state of each that lit or went out;
+// ticks that change nothing say nothing.
 TEST_F(AccessibilityTest, ScreenReaderHearsEachIndicatorThatChangesOnce)
 {
     ScreenReader reader;
@@ -232,7 +283,8 @@ TEST_F(AccessibilityTest, ScreenReaderHearsEachIndicatorThatChangesOnce)
     fake::Driver().inputWord = 0x0001;
     Click(u"Button1"_qs);
     ASSERT_TRUE(NextTick());
-    EXPECT_EQ(reader.heard, (std::vector<Heard>{{u"Input 0"_qs, u"on"_qs}}));
+    EXPECT_EQ(reader.heard,
+              (std::vector<Heard>{{u"Input 0"_qs, u"checked"_qs}, {u"Input 0"_qs, u"on"_qs}}));
 
     reader.heard.clear();
     ASSERT_TRUE(NextTick());
@@ -240,15 +292,21 @@ TEST_F(AccessibilityTest, ScreenReaderHearsEachIndicatorThatChangesOnce)
 
     fake::Driver().inputWord = 0x8000;
     ASSERT_TRUE(NextTick());
-    EXPECT_EQ(reader.heard,
-              (std::vector<Heard>{{u"Input 0"_qs, u"off"_qs}, {u"Input F"_qs, u"on"_qs}}));
+    EXPECT_EQ(reader.heard, (std::vector<Heard>{{u"Input 0"_qs, u"unchecked"_qs},
+                                                {u"Input 0"_qs, u"off"_qs},
+                                                {u"Input F"_qs, u"checked"_qs},
+                                                {u"Input F"_qs, u"on"_qs}}));
 
     reader.heard.clear();
     fake::Driver().receiveStatus = 1;
     ASSERT_TRUE(NextTick());
     std::vector<Heard> unread;
-    for (int t = 0; t < 16; ++t)
-        unread.push_back({u"Input "_qs + vcl::IntToHex(std::uint32_t(t), 1), u"no reading"_qs});
+    for (int t = 0; t < 16; ++t) {
+        const QString name = u"Input "_qs + vcl::IntToHex(std::uint32_t(t), 1);
+        if (t == 15)
+            unread.push_back({name, u"unchecked"_qs});
+        unread.push_back({name, u"no reading"_qs});
+    }
     EXPECT_EQ(reader.heard, unread);
 }
 

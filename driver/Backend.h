@@ -1,0 +1,31 @@
+// What the exported entry points dispatch to: one backend, chosen when the
+// driver opens and dropped when it closes.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+namespace qel {
+
+/// The status of every call while no backend is open.
+constexpr std::uint16_t kNotOpen = 1;
+
+class Backend
+{
+public:
+    virtual ~Backend() = default;
+    virtual std::uint16_t Send(std::uint16_t board, std::uint16_t port, std::uint16_t sa,
+                               std::uint16_t data) = 0;
+    virtual std::uint16_t Receive(std::uint16_t board, std::uint16_t port, std::uint16_t ra,
+                                  std::uint16_t* data) = 0;
+};
+
+/// What opening a backend gives: the status QEL_DriverInit returns and, on
+/// status 0, the open backend.
+struct Opened
+{
+    std::uint16_t status = kNotOpen;
+    std::unique_ptr<Backend> backend;
+};
+
+} // namespace qel

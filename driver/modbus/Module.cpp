@@ -1,0 +1,137 @@
+#include "Module.h"
+
+#include "Status.h"
+
+#include <cerrno>
+#include <cstdio>
+
+namespace qelmodbus {
+
+namespace {
+
+using namespace std::chrono_literals;
+using std::chrono::steady_clock;
+
+constexpr auto kReconnectEvery = 1s;
+
+bool IsException(int error)
+{
+    return error >= EMBXILFUN && error <= EMBXGTAR;
+}
+
+std::string Why(int error, std::chrono::milliseconds timeout)
+{
+    if (error == ETIMEDOUT || error == EINPROGRESS)
+        return "no answer within " + std::to_string(timeout.count()) + " ms";
+    return modbus_strerror(error);
+}
+
+} // namespace
+
+Module::Module(std::string name, const Endpoint& endpoint, std::chrono::milliseconds timeout,
+               Clock now)
+    : name_(std::move(name)), timeout_(timeout), now_(std::move(now))
+{
+    context_ = modbus_new_tcp_pi(endpoint.host.c_str(), std::to_string(endpoint.port).c_str());
+    if (context_ == nullptr)
+        return;
+    modbus_set_slave(context_, endpoint.unit);
+    SetTimeout(timeout_);
+}
+
+Module::~Module()
+{
+    if (context_ == nullptr)
+        return;
+    modbus_close(context_);
+    modbus_free(context_);
+}
+
+void Module::SetTimeout(std::chrono::microseconds timeout)
+{
+    const auto us = timeout.count();
+    modbus_set_response_timeout(context_, uint32_t(us / 1000000), uint32_t(us % 1000000));
+    // Between the bytes of one reply, too: a module that trickles its reply
+    // must not hold the window for the default half second per byte.
+    modbus_set_byte_timeout(context_, uint32_t(us / 1000000), uint32_t(us % 1000000));
+    shortened_ = timeout != timeout_;
+}
+
+std::uint16_t Module::Call(const std::function<int(modbus_t*)>& request, int expected)
+{
+    if (!connected_) {
+        if (state_ == State::Down && now_() - failedAt_ < kReconnectEvery)
+            return kDown;
+        if (!Connect())
+            return kFailed;
+    }
+
+    errno = 0;
+    const int result = request(context_);
+    const int error = errno;
+    if (shortened_)
+        SetTimeout(timeout_);
+
+    if (result == expected) {
+        Answered();
+        return kOk;
+    }
+    if (result < 0 && IsException(error)) {
+        // The module is there and refused this request; the stream is intact.
+        Answered();
+        return kRefused;
+    }
+    // Anything else leaves the stream in doubt (a late or stray reply could be
+    // read as the next one): drop the connection and start afresh.
+    GoDown(result >= 0 ? "a reply of " + std::to_string(result) + " values instead of " +
+                             std::to_string(expected)
+                       : Why(error, timeout_));
+    return kFailed;
+}
+
+bool Module::Connect()
+{
+    if (context_ == nullptr) {
+        GoDown("no memory for a connection");
+        return false;
+    }
+    const auto start = steady_clock::now();
+    if (modbus_connect(context_) == -1) {
+        const int error = errno;
+        GoDown(Why(error, timeout_));
+        return false;
+    }
+    connected_ = true;
+    // Connecting and the first request together stay within one timeout.
+    const auto left = std::chrono::duration_cast<std::chrono::microseconds>(
+        timeout_ - (steady_clock::now() - start));
+    if (left < 1ms) {
+        GoDown(Why(ETIMEDOUT, timeout_));
+        return false;
+    }
+    if (left < timeout_)
+        SetTimeout(left);
+    return true;
+}
+
+void Module::Answered()
+{
+    if (state_ == State::Down)
+        std::fprintf(stderr, "qel-modbus: %s is back\n", name_.c_str());
+    state_ = State::Up;
+}
+
+void Module::GoDown(const std::string& why)
+{
+    if (connected_)
+        modbus_close(context_);
+    connected_ = false;
+    if (shortened_)
+        SetTimeout(timeout_);
+    failedAt_ = now_();
+    if (state_ != State::Down)
+        std::fprintf(stderr, "qel-modbus: %s is down: %s\n", name_.c_str(), why.c_str());
+    state_ = State::Down;
+}
+
+} // namespace qelmodbus

@@ -1,0 +1,182 @@
+#include "Settings.h"
+
+#include <arpa/inet.h>
+#include <string_view>
+
+namespace qelmodbus {
+
+namespace {
+
+constexpr std::string_view kDigits = "0123456789";
+
+/// Plain decimal digits from `min` to `max`; anything else is nullopt.
+std::optional<std::uint32_t> Number(std::string_view text, std::uint32_t min, std::uint32_t max)
+{
+    if (text.empty() || text.size() > 5 || text.find_first_not_of(kDigits) != text.npos)
+        return std::nullopt;
+    std::uint32_t value = 0;
+    for (const char c : text)
+        value = value * 10 + std::uint32_t(c - '0');
+    if (value < min || value > max)
+        return std::nullopt;
+    return value;
+}
+
+bool Parses(int family, const std::string& text)
+{
+    unsigned char address[16];
+    return inet_pton(family, text.c_str(), address) == 1;
+}
+
+// Letters, digits and inner hyphens in labels of 1-63 characters.
+bool IsHostName(std::string_view name)
+{
+    if (name.empty() || name.size() > 253)
+        return false;
+    std::size_t start = 0;
+    while (start <= name.size()) {
+        const std::size_t end = std::min(name.find('.', start), name.size());
+        const std::string_view label = name.substr(start, end - start);
+        if (label.empty() || label.size() > 63 || label.front() == '-' || label.back() == '-')
+            return false;
+        for (const char c : label) {
+            const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                            (c >= '0' && c <= '9') || c == '-';
+            if (!ok)
+                return false;
+        }
+        start = end + 1;
+    }
+    return true;
+}
+
+/// Fills `module` from one list entry; returns why the entry is malformed,
+/// or an empty string.
+std::string ParseEndpoint(std::string_view entry, Endpoint& module)
+{
+    const std::string quoted = "'" + std::string(entry) + "'";
+    if (entry.empty())
+        return "an empty entry";
+
+    if (const auto slash = entry.rfind('/'); slash != entry.npos) {
+        const std::string_view unit = entry.substr(slash + 1);
+        const auto value = Number(unit, 0, 255);
+        if (!value)
+            return "unit '" + std::string(unit) + "' of " + quoted +
+                   " is not a number from 0 to 255";
+        module.unit = std::uint8_t(*value);
+        entry = entry.substr(0, slash);
+    }
+
+    std::string_view host = entry;
+    std::optional<std::string_view> port;
+    if (entry.starts_with('[')) {
+        const auto close = entry.find(']');
+        if (close == entry.npos)
+            return quoted + " opens '[' without closing it";
+        host = entry.substr(1, close - 1);
+        const std::string_view rest = entry.substr(close + 1);
+        if (!rest.empty() && rest.front() != ':')
+            return quoted + " has text after ']' that is not :port";
+        if (!rest.empty())
+            port = rest.substr(1);
+        if (!Parses(AF_INET6, std::string(host)))
+            return "'" + std::string(host) + "' in " + quoted + " is not an IPv6 address";
+    } else {
+        const auto colon = entry.find(':');
+        if (colon != entry.npos && entry.find(':', colon + 1) != entry.npos)
+            return quoted + " has more than one ':' (an IPv6 address goes in brackets)";
+        if (colon != entry.npos) {
+            host = entry.substr(0, colon);
+            port = entry.substr(colon + 1);
+        }
+        if (host.empty())
+            return quoted + " names no host";
+        // All digits and dots is meant as an IPv4 address, never as a name.
+        if (host.find_first_not_of("0123456789.") == host.npos) {
+            if (!Parses(AF_INET, std::string(host)))
+                return "'" + std::string(host) + "' in " + quoted + " is not an IPv4 address";
+        } else if (!IsHostName(host)) {
+            return "'" + std::string(host) + "' in " + quoted + " is not a host name";
+        }
+    }
+    module.host = std::string(host);
+
+    if (port) {
+        const auto value = Number(*port, 1, 65535);
+        if (!value)
+            return "port '" + std::string(*port) + "' of " + quoted +
+                   " is not a number from 1 to 65535";
+        module.port = std::uint16_t(*value);
+    }
+    return {};
+}
+
+// One line whatever the value holds: control characters are shown as \xNN.
+std::string Complaint(const char* name, const char* value, const std::string& why)
+{
+    const std::string raw = "qel-modbus: " + std::string(name) + "='" + value + "': " + why;
+    std::string line;
+    for (const char c : raw) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+            static constexpr char kHex[] = "0123456789abcdef";
+            const auto byte = static_cast<unsigned char>(c);
+            line += {'\\', 'x', kHex[byte >> 4], kHex[byte & 0xF]};
+        } else {
+            line += c;
+        }
+    }
+    return line;
+}
+
+} // namespace
+
+std::string Endpoint::Name() const
+{
+    const bool v6 = host.find(':') != host.npos;
+    return (v6 ? "[" + host + "]" : host) + ":" + std::to_string(port) + "/" + std::to_string(unit);
+}
+
+ParsedSettings ParseSettings(const char* modules, const char* table, const char* timeoutMs)
+{
+    Settings settings;
+    const std::string_view list = modules ? modules : "";
+    if (!list.empty()) {
+        std::size_t start = 0;
+        while (true) {
+            const std::size_t end = std::min(list.find(',', start), list.size());
+            Endpoint module;
+            const std::string why = ParseEndpoint(list.substr(start, end - start), module);
+            if (!why.empty())
+                return {std::nullopt, Complaint("QEL_MODBUS", modules, why)};
+            settings.modules.push_back(module);
+            if (end == list.size())
+                break;
+            start = end + 1;
+        }
+        if (settings.modules.size() > 0xFFFF)
+            return {std::nullopt, Complaint("QEL_MODBUS", modules, "more than 65535 modules")};
+    }
+
+    if (table != nullptr) {
+        const std::string_view name = table;
+        if (name == "bits")
+            settings.table = Table::Bits;
+        else if (name == "registers")
+            settings.table = Table::Registers;
+        else
+            return {std::nullopt,
+                    Complaint("QEL_MODBUS_TABLE", table, "is neither 'bits' nor 'registers'")};
+    }
+
+    if (timeoutMs != nullptr) {
+        const auto value = Number(timeoutMs, 1, 10000);
+        if (!value)
+            return {std::nullopt, Complaint("QEL_MODBUS_TIMEOUT_MS", timeoutMs,
+                                            "is not a number of milliseconds from 1 to 10000")};
+        settings.timeout = std::chrono::milliseconds(*value);
+    }
+    return {settings, {}};
+}
+
+} // namespace qelmodbus

@@ -1,0 +1,47 @@
+// The Modbus TCP backend's settings, as read from the environment at open:
+//   QEL_MODBUS             comma-separated modules host[:port][/unit]; module k
+//                          is board k. Host: IPv4, IPv6 in brackets, or a name.
+//                          Port 1-65535 (default 502), unit 0-255 (default 1).
+//   QEL_MODBUS_TABLE       bits (default) or registers
+//   QEL_MODBUS_TIMEOUT_MS  response timeout, 1-10000 ms (default 50)
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qelmodbus {
+
+enum class Table { Bits, Registers };
+
+struct Endpoint
+{
+    std::string host; // as listed, without brackets
+    std::uint16_t port = 502;
+    std::uint8_t unit = 1;
+
+    /// host:port/unit, an IPv6 host in brackets: how messages name the module.
+    std::string Name() const;
+    bool operator==(const Endpoint&) const = default;
+};
+
+struct Settings
+{
+    std::vector<Endpoint> modules;
+    Table table = Table::Bits;
+    std::chrono::milliseconds timeout{50};
+};
+
+/// The settings, or the one line to print on stderr naming the setting and
+/// its value. nullptr means unset (the default), except that the module list
+/// is always given.
+struct ParsedSettings
+{
+    std::optional<Settings> settings;
+    std::string error;
+};
+ParsedSettings ParseSettings(const char* modules, const char* table, const char* timeoutMs);
+
+} // namespace qelmodbus

@@ -1,0 +1,205 @@
+// What a module that fails does to the calls: replies that do not fit, a
+// server stopped mid-run and started again, the pace of reconnect attempts,
+// and two modules that fail independently.
+#include "ModbusFixture.h"
+#include "ModbusPeer.h"
+#include "driver/modbus/ModbusBackend.h"
+
+#include <algorithm>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <string>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class ModbusFailureTest : public ModbusFixture
+{
+};
+
+std::size_t Lines(const std::string& text)
+{
+    return std::size_t(std::count(text.begin(), text.end(), '\n'));
+}
+
+// Each way a reply can fail the request: the call fails, the word stays
+// untouched, the module goes down with one line, and once the server answers
+// properly again the readings come back with one more line.
+TEST_F(ModbusFailureTest, AReplyThatDoesNotFitFailsTheCallAndTheModuleRecovers)
+{
+    const struct
+    {
+        const char* mode;
+        const char* why; // part of the reason the down line gives
+    } modes[] = {
+        {"short", "no answer within 50 ms"},
+        {"silent", "no answer within 50 ms"},
+        {"drop", ""},
+        {"count", ""},
+        {"tid", ""},
+        {"function", ""},
+    };
+    ModbusPeer peer;
+    Open(peer.Entry());
+    peer.SetBits("di", 0, 0x1001);
+    for (const auto& m : modes) {
+        SCOPED_TRACE(m.mode);
+        ASSERT_EQ(Read(0, 0, 8), 0x1001);
+        peer.Reply(m.mode);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(Read(0, 0, 8), std::nullopt);
+        EXPECT_EQ(Read(0, 0, 8), std::nullopt) << "a down module answered at once";
+        peer.Reply("normal");
+        EXPECT_TRUE(WaitFor([] { return Read(0, 0, 8) == 0x1001; }));
+        const std::string printed = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(Lines(printed), 2) << printed;
+        EXPECT_NE(printed.find("qel-modbus: board 0 (" + peer.Entry() + ") is down: " + m.why),
+                  std::string::npos)
+            << printed;
+        EXPECT_NE(printed.find("qel-modbus: board 0 (" + peer.Entry() + ") is back\n"),
+                  std::string::npos)
+            << printed;
+    }
+    // Writes go through on the same connection as reads.
+    ASSERT_EQ(QEL_SendSABoard(0, 0, 0, 0x00F0), 0);
+    EXPECT_EQ(peer.Bits("co", 0), 0x00F0);
+}
+
+TEST_F(ModbusFailureTest, AServerStoppedMidRunFailsTheCallsAndReadingsResumeWhenOneReturns)
+{
+    auto peer = std::make_unique<ModbusPeer>();
+    const std::uint16_t port = peer->Port();
+    const std::string entry = peer->Entry();
+    Open(entry);
+    peer->SetBits("di", 16, 0x00FF);
+    ASSERT_EQ(Read(0, 0, 9), 0x00FF);
+
+    testing::internal::CaptureStderr();
+    peer->Stop();
+    EXPECT_EQ(Read(0, 0, 9), std::nullopt);
+    EXPECT_NE(QEL_SendSABoard(0, 0, 1, 0x0003), 0);
+    EXPECT_EQ(Read(0, 0, 9), std::nullopt);
+
+    // A new server on the same port, holding other inputs.
+    peer = std::make_unique<ModbusPeer>(port);
+    ASSERT_TRUE(peer->Running());
+    peer->SetBits("di", 16, 0xF00F);
+    EXPECT_TRUE(WaitFor([] { return Read(0, 0, 9).has_value(); }));
+    EXPECT_EQ(Read(0, 0, 9), 0xF00F);
+    const std::string printed = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Lines(printed), 2) << printed;
+    EXPECT_EQ(printed.rfind("qel-modbus: board 0 (" + entry + ") is down: ", 0), 0) << printed;
+    EXPECT_NE(printed.find("qel-modbus: board 0 (" + entry + ") is back\n"), std::string::npos);
+    EXPECT_EQ(peer->NonZero("co"), "") << "the send made while it was down arrived late";
+}
+
+// A port that nothing listens on: an unreachable module opens, and its calls fail.
+std::uint16_t ClosedPort()
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), length);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(fd);
+    return ntohs(address.sin_port);
+}
+
+TEST_F(ModbusFailureTest, AnUnreachableModuleOpensAndFailsItsCallsWithOneLine)
+{
+    const std::string entry = "127.0.0.1:" + std::to_string(ClosedPort()) + "/1";
+    testing::internal::CaptureStderr();
+    Open(entry);
+    const std::string opened = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(opened, "") << "the open connected";
+
+    testing::internal::CaptureStderr();
+    for (int call = 0; call < 5; ++call) {
+        EXPECT_EQ(Read(0, 0, 8), std::nullopt);
+        EXPECT_NE(QEL_SendSABoard(0, 0, 0, 1), 0);
+    }
+    const std::string printed = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(printed, "qel-modbus: board 0 (" + entry + ") is down: Connection refused\n");
+}
+
+// The reconnect pace, on a clock the test moves: after a failure, calls fail
+// without a connection until a second has passed; then one call tries again.
+TEST_F(ModbusFailureTest, ADownModuleTriesAgainAtMostOncePerSecond)
+{
+    ModbusPeer peer;
+    auto now = std::chrono::steady_clock::time_point{} + 100h;
+    qelmodbus::Settings settings;
+    settings.modules.push_back({"127.0.0.1", peer.Port(), 1});
+    qelmodbus::ModbusBackend backend(settings, [&] { return now; });
+
+    const struct
+    {
+        std::chrono::milliseconds at; // since the first call
+        const char* reply;            // how the server answers from then on
+        bool reads;                   // the call succeeds
+        int connections;              // the server has seen, after the call
+    } steps[] = {
+        {0ms, "drop", false, 1},      {1ms, "drop", false, 1},      {500ms, "drop", false, 1},
+        {999ms, "normal", false, 1},  {1000ms, "drop", false, 2},   {1999ms, "drop", false, 2},
+        {2000ms, "normal", true, 3},  {2001ms, "normal", true, 3},  {9000ms, "normal", true, 3},
+        {9000ms, "silent", false, 3}, {9500ms, "normal", false, 3}, {10000ms, "normal", true, 4},
+    };
+    const auto start = now;
+    testing::internal::CaptureStderr();
+    for (const auto& s : steps) {
+        SCOPED_TRACE(testing::Message() << "at " << s.at.count() << " ms, " << s.reply);
+        now = start + s.at;
+        peer.Reply(s.reply);
+        std::uint16_t word = kSentinel;
+        EXPECT_EQ(backend.Receive(0, 0, 8, &word) == 0, s.reads);
+        EXPECT_EQ(word, s.reads ? 0 : kSentinel);
+        EXPECT_EQ(peer.Connections(), s.connections);
+    }
+    const std::string printed = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Lines(printed), 4) << printed; // down, back, down, back
+}
+
+TEST_F(ModbusFailureTest, TwoModulesAreBoardsZeroAndOneAndFailIndependently)
+{
+    ModbusPeer first;
+    auto second = std::make_unique<ModbusPeer>();
+    Open(first.Entry() + "," + second->Entry());
+    first.SetBits("di", 0, 0x0101);
+    second->SetBits("di", 0, 0x8080);
+
+    ASSERT_EQ(QEL_SendSABoard(0, 0, 0, 0x000F), 0);
+    ASSERT_EQ(QEL_SendSABoard(1, 0, 0, 0xF000), 0);
+    EXPECT_EQ(first.NonZero("co"), "0=1 1=1 2=1 3=1");
+    EXPECT_EQ(second->NonZero("co"), "12=1 13=1 14=1 15=1");
+    EXPECT_EQ(Read(0, 0, 8), 0x0101);
+    EXPECT_EQ(Read(1, 0, 8), 0x8080);
+    EXPECT_EQ(Read(2, 0, 8), std::nullopt);
+
+    second->Stop();
+    EXPECT_EQ(Read(1, 0, 8), std::nullopt);
+    EXPECT_EQ(Read(0, 0, 8), 0x0101) << "board 0 went down with board 1";
+    ASSERT_EQ(QEL_SendSABoard(0, 0, 0, 0x0010), 0);
+    EXPECT_EQ(first.NonZero("co"), "4=1");
+}
+
+// Hosts by name and by IPv6 address, and the unit each entry names.
+TEST_F(ModbusFailureTest, NamesIPv6AndUnitsReachTheListedModule)
+{
+    ModbusPeer v4(0, "127.0.0.1", "1,2");
+    ModbusPeer v6(0, "::1", "7");
+    ASSERT_TRUE(v6.Running());
+    Open("localhost:" + std::to_string(v4.Port()) + "/2," + v6.Entry(7) + "," + v4.Entry(1));
+    ASSERT_EQ(QEL_SendSABoard(0, 0, 0, 0x0002), 0);
+    ASSERT_EQ(QEL_SendSABoard(1, 0, 0, 0x0004), 0);
+    ASSERT_EQ(QEL_SendSABoard(2, 0, 0, 0x0008), 0);
+    EXPECT_EQ(v4.NonZero("co", 2), "1=1");
+    EXPECT_EQ(v6.NonZero("co", 7), "2=1");
+    EXPECT_EQ(v4.NonZero("co", 1), "3=1");
+}
+
+} // namespace

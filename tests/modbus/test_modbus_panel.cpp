@@ -1,0 +1,82 @@
+// The whole panel on a real Modbus TCP server, through the real libqel.so:
+// a ticked box sets its coil, an input set on the server lights its circle,
+// and a server that goes away turns the circles grey.
+#include "ModbusPeer.h"
+#include "support/FormFixture.h"
+#include "support/SavedVariable.h"
+#include "vcl/Timer.h"
+
+#include <QSignalSpy>
+#include <memory>
+
+namespace {
+
+class ModbusPanelTest : public FormFixture
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(peer.Running());
+        FormFixture::SetUp();
+        Launch();
+        ASSERT_EQ(form->eTotal->text(), u"1"_qs);
+        ASSERT_TRUE(boxes.empty()) << "the driver did not open";
+        ticks =
+            std::make_unique<QSignalSpy>(Find<vcl::TTimer>(u"Timer1"_qs), &vcl::TTimer::timeout);
+        Click(u"Button1"_qs);
+        ASSERT_EQ(form->Button1->text(), u"Stop"_qs);
+    }
+
+    void TearDown() override
+    {
+        ticks.reset();
+        if (form)
+            form->close();
+        FormFixture::TearDown();
+    }
+
+    /// Waits for the next tick of Timer1; its handler has run when this returns.
+    bool NextTick()
+    {
+        const auto before = ticks->count();
+        return WaitFor([&] { return ticks->count() > before; });
+    }
+
+    ModbusPeer peer;
+    SavedVariable list{"QEL_MODBUS", peer.Entry().c_str()};
+    SavedVariable table{"QEL_MODBUS_TABLE", nullptr};
+    SavedVariable timeout{"QEL_MODBUS_TIMEOUT_MS", nullptr};
+    std::unique_ptr<QSignalSpy> ticks;
+};
+
+TEST_F(ModbusPanelTest, BoxesDriveCoilsInputsLightCirclesAndALostServerShowsGrey)
+{
+    // Starting sent the boxes' image, all clear.
+    EXPECT_EQ(peer.NonZero("co"), "");
+
+    Click(u"CheckBox5"_qs);
+    EXPECT_TRUE(WaitFor([&] { return peer.NonZero("co") == "4=1"; })) << peer.NonZero("co");
+    Click(u"CheckBox16"_qs);
+    EXPECT_TRUE(WaitFor([&] { return peer.NonZero("co") == "4=1 15=1"; })) << peer.NonZero("co");
+
+    ASSERT_TRUE(NextTick());
+    EXPECT_EQ(Shown(), ColoursOf(0));
+    for (const std::uint16_t word : {0x0008, 0x8001, 0x0000}) {
+        SCOPED_TRACE(testing::Message() << "inputs 0x" << std::hex << word);
+        peer.SetBits("di", 0, word);
+        for (int tick = 0; tick < 2 && Shown() != ColoursOf(word); ++tick)
+            ASSERT_TRUE(NextTick());
+        EXPECT_EQ(Shown(), ColoursOf(word)) << "not within two ticks";
+    }
+
+    peer.SetBits("di", 0, 0x0400);
+    EXPECT_TRUE(WaitFor([&] { return Shown() == ColoursOf(0x0400); }));
+    peer.Stop();
+    EXPECT_TRUE(WaitFor([&] { return Shown() == AllOf(vcl::clGray); }));
+    // The panel keeps running on: the next ticks stay grey.
+    ASSERT_TRUE(NextTick());
+    EXPECT_EQ(Shown(), AllOf(vcl::clGray));
+    EXPECT_EQ(form->Button1->text(), u"Stop"_qs);
+}
+
+} // namespace
