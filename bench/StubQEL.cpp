@@ -15,9 +15,15 @@ void Notify(Entry entry)
 }
 } // namespace
 
-std::uint16_t& InputWord() { return inputWord; }
+std::uint16_t& InputWord()
+{
+    return inputWord;
+}
 
-void SetOnCall(std::function<void(Entry)> watch) { observer = std::move(watch); }
+void SetOnCall(std::function<void(Entry)> watch)
+{
+    observer = std::move(watch);
+}
 
 void Reset()
 {
@@ -33,7 +39,10 @@ extern "C" uint16_t QEL_DriverInit(uint16_t* totalBoard)
     return 0;
 }
 
-extern "C" uint16_t QEL_DriverClose(void) { return 0; }
+extern "C" uint16_t QEL_DriverClose(void)
+{
+    return 0;
+}
 
 extern "C" uint16_t QEL_SendSABoard(uint16_t, uint16_t, uint16_t, uint16_t)
 {

@@ -58,8 +58,7 @@ protected:
                     (static_cast<F*>(this)->*method)(sender);
                 })));
     }
-    template <class F>
-    void Publish(const String& name, void (F::*method)(TObject*, TCloseAction&))
+    template <class F> void Publish(const String& name, void (F::*method)(TObject*, TCloseAction&))
     {
         Publish(name, TMethod(TCloseEvent([this, method](TObject* sender, TCloseAction& action) {
                     (static_cast<F*>(this)->*method)(sender, action);
