@@ -1,16 +1,17 @@
-// The toolkit's floor: a bare Qt window of the panel's client size, started
-// and quit after its first frame exactly as the panel's start-up benchmark is.
-#include "FirstFrame.h"
+// The floor: the main window's frame, size, colour and font, nothing in it,
+// started as diodemo starts and ended at its first frame.
+#include "StartupProgram.h"
 
-#include <QApplication>
-#include <QWidget>
+namespace {
+const vcl::FormDescription& Bare()
+{
+    static const vcl::FormDescription description = bench::EmptyForm1();
+    return description;
+}
+} // namespace
 
 int main(int argc, char* argv[])
 {
-    QApplication application(argc, argv);
-    bench::QuitAfterFirstFrame hook(&application);
-    QWidget window;
-    window.resize(455, 265);
-    window.show();
-    return application.exec();
+    bench::DescribedForm<Bare>* form = nullptr;
+    return bench::StartToFirstFrame(argc, argv, form);
 }

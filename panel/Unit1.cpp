@@ -153,7 +153,10 @@ void TForm1::Timer1Timer(TObject*)
     Word DIData = 0;
     const bool read = QEL_ReceiveRABoard(ActiveBoard, PortNo, RANo, &DIData) == 0;
     for (int n = 0; n < 16; ++n) {
-        auto* indicator = As<TShape>(FindComponent(u"spIn"_qs + IntToHex(std::uint32_t(n), 2)));
+        // Built in place: sixteen names a tick, ten ticks a second.
+        InlineString<8> name(u"spIn");
+        name.AppendHex(std::uint32_t(n), 2);
+        auto* indicator = As<TShape>(FindComponent(name));
         // A failed receive read nothing: grey says "no reading" instead of
         // showing zeros the board never reported.
         indicator->SetBrushColor(!read ? clGray : ((DIData >> n) & 1) ? clRed : clBlack);

@@ -9,7 +9,8 @@
 //   the form is created              FormCreate      QEL_DriverInit
 //   click on Button1 "Active"        Button1Click    QEL_SendSABoard twice, Timer1 on
 //   click on Button1 "Stop"          Button1Click    none; Timer1 off
-//   click on an output box           CheckBox1Click  QEL_SendSABoard: the whole word
+//   an output box flipped (a click,  CheckBox1Click  QEL_SendSABoard: the whole word
+//   a key, a screen reader)
 //   port or send address chosen      ePortClick,     none: the address of the
 //                                    eSAClick        next send and receive
 //   receive address changed          eRAChange       none: likewise

@@ -137,10 +137,12 @@ void Wire(TForm& form, const FormDescription& description, TObject* sender, Comp
     auto run = [handler = *notify, sender] { Guard([&] { handler(sender); }); };
 
     const String& event = binding.event;
-    if ((cls == ComponentClass::Button || cls == ComponentClass::CheckBox) &&
-        event == u"OnClick"_qs) {
-        // `clicked` comes from the operator only, after the box has flipped.
+    if (cls == ComponentClass::Button && event == u"OnClick"_qs) {
         QObject::connect(As<QAbstractButton>(sender), &QAbstractButton::clicked, sender, run);
+    } else if (cls == ComponentClass::CheckBox && event == u"OnClick"_qs) {
+        // Every flip, after it happened: a screen reader's toggle action flips
+        // the box without a click, and the board must still get the word.
+        QObject::connect(As<QAbstractButton>(sender), &QAbstractButton::toggled, sender, run);
     } else if (cls == ComponentClass::ComboBox && event == u"OnClick"_qs) {
         QObject::connect(As<TComboBox>(sender), &TComboBox::entrySelected, sender, run);
     } else if (cls == ComponentClass::ComboBox && event == u"OnChange"_qs) {

@@ -18,43 +18,21 @@ TForm::TForm(QWidget* parent) : QWidget(parent) {}
 
 TForm::~TForm() = default;
 
-namespace {
-// Whether two names are the same, letter case ignored, as QString::compare
-// with Qt::CaseInsensitive says, which folds code unit by code unit: so
-// names of different lengths never match, and ASCII is folded here, cheaply;
-// a name with anything else goes to Qt's full case folding. Each poll tick
-// looks up 16 names among several dozen components.
-bool SameNameIgnoringCase(QStringView a, QStringView b)
+TObject* TForm::FindComponent(QStringView name) const
 {
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        const char16_t x = a[i].unicode();
-        const char16_t y = b[i].unicode();
-        if (x == y)
-            continue;
-        if (x >= 0x80 || y >= 0x80)
-            return a.compare(b, Qt::CaseInsensitive) == 0;
-        const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
-        if (lower(x) != lower(y))
-            return false;
+    if (namesStale_) {
+        names_.Rebuild(components_);
+        namesStale_ = false;
     }
-    return true;
-}
-} // namespace
-
-TObject* TForm::FindComponent(const String& name) const
-{
-    for (TObject* component : components_) {
-        if (SameNameIgnoringCase(component->objectName(), name))
-            return component;
-    }
-    return nullptr;
+    const qsizetype found = names_.Find(name);
+    return found < 0 ? nullptr : components_[std::size_t(found)];
 }
 
 void TForm::InsertComponent(TObject* component)
 {
     components_.push_back(component);
+    namesStale_ = true;
+    connect(component, &QObject::objectNameChanged, this, [this] { namesStale_ = true; });
 }
 
 const TMethod* TForm::MethodAddress(const String& name) const

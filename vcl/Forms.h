@@ -1,6 +1,7 @@
 // Forms and the application object.
 #pragma once
 
+#include "vcl/ComponentNames.h"
 #include "vcl/Dialogs.h"
 #include "vcl/SysUtils.h"
 #include "vcl/System.h"
@@ -29,7 +30,7 @@ public:
     ~TForm() override;
 
     /// The component of that name (letter case ignored), or nullptr.
-    TObject* FindComponent(const String& name) const;
+    TObject* FindComponent(QStringView name) const;
     /// Every owned component, in creation order.
     const std::vector<TObject*>& Components() const { return components_; }
     void InsertComponent(TObject* component);
@@ -77,6 +78,9 @@ private:
     void Publish(const String& name, TMethod method);
 
     std::vector<TObject*> components_;
+    // Rebuilt at the first lookup after a component is added or renamed.
+    mutable ComponentNames names_;
+    mutable bool namesStale_ = true;
     std::vector<std::pair<String, TMethod>> methods_;
     bool closed_ = false;
 };

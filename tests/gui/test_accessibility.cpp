@@ -243,6 +243,24 @@ TEST_F(AccessibilityTest, OutputBoxReadsAsCheckedWhileTicked)
     EXPECT_FALSE(box->state().checked);
 }
 
+// A screen reader ticks a box through its toggle action, not a click: the
+// board must get the word the box now shows, or the box lies.
+TEST_F(AccessibilityTest, OutputBoxToggledByScreenReaderSendsTheWord)
+{
+    Launch();
+    Click(u"Button1"_qs);
+    QAccessibleInterface* box = Accessible(Find(u"CheckBox3"_qs));
+    ASSERT_NE(box, nullptr);
+    QAccessibleActionInterface* actions = box->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    ASSERT_TRUE(actions->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+    fake::Reset();
+    actions->doAction(QAccessibleActionInterface::toggleAction());
+    actions->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_EQ(fake::Calls(),
+              (std::vector<fake::Call>{fake::Send(0, 0, 0, 0x0004), fake::Send(0, 0, 0, 0x0000)}));
+}
+
 // On one running panel, each row is read by a tick of its own: the value
 // must follow the colour each tick paints, whatever the tick before it did.
 TEST_F(AccessibilityTest, IndicatorValueSaysWhatItsColourMeans)

@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch prefix and checks what the loader and a
-# desktop find there: the program, libqel.so under its plain soname (so that
-# a board maker's libqel.so can take its place), the program finding that
-# library through its RUNPATH, a valid menu entry and an icon that renders.
+# desktop find there: the program; the simulator's libqel.so under its plain
+# soname, in the program's own directory rather than the prefix's library
+# directory, so that it claims no system-wide name; the program finding it
+# through its RUNPATH, and finding a board maker's libqel.so first wherever
+# the prefix keeps libraries or LD_LIBRARY_PATH names; a valid menu entry, an
+# icon that renders, the software centres' description, the documents and the manual page.
 #
-#   check_install.sh BUILD_DIR BINDIR LIBDIR DATADIR
+#   check_install.sh BUILD_DIR BINDIR PRIVATE_LIBDIR DATADIR DOCDIR MANDIR BOARD_LIB MULTIARCH
 set -euo pipefail
-build=$1 bindir=$2 libdir=$3 datadir=$4
+build=$1 bindir=$2 privatedir=$3 datadir=$4 docdir=$5 mandir=$6 board=$7 multiarch=$8
 
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
@@ -25,29 +28,56 @@ check() { # check WHAT COMMAND...
 }
 
 exe=$prefix/$bindir/diodemo
-lib=$prefix/$libdir/libqel.so
+lib=$prefix/$privatedir/libqel.so
 entry=$prefix/$datadir/applications/diodemo.desktop
 icon=$prefix/$datadir/icons/hicolor/scalable/apps/diodemo.svg
+metainfo=$prefix/$datadir/metainfo/org.example.diodemo.metainfo.xml
+docs=("$prefix/$docdir/"{README.md,copyright,changelog.gz} "$prefix/$mandir/man1/diodemo.1.gz")
 
-expected=$(printf '%s\n' "$exe" "$lib" "$entry" "$icon" | sort)
+expected=$(printf '%s\n' "$exe" "$lib" "$entry" "$icon" "$metainfo" "${docs[@]}" | sort)
 installed=$(find "$prefix" -type f | sort)
-check "installs exactly the program, the library, the menu entry and the icon" \
+check "installs exactly the program, the library, the menu entry, the icon, the metainfo, the documents and the manual page" \
     test "$installed" = "$expected"
 [ "$installed" = "$expected" ] || diff <(echo "$expected") <(echo "$installed") || true
 
 soname() { readelf -d "$1" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p'; }
 check "libqel.so has the plain soname libqel.so" test "$(soname "$lib")" = libqel.so
 
-# What the loader resolves, with nothing in the environment to help it.
-resolved=$(env -u LD_LIBRARY_PATH -u LD_PRELOAD ldd "$exe" | awk '$1 == "libqel.so" { print $3 }')
-check "the installed diodemo loads the installed libqel.so ($resolved)" \
-    test "$(realpath -e "$resolved" 2>/dev/null)" = "$(realpath "$lib")"
 runpath=$(readelf -d "$exe" | sed -n 's/.*(RUNPATH).*\[\(.*\)\]/\1/p')
-check "its RUNPATH is relative to the program ($runpath)" test "$runpath" = "\$ORIGIN/../$libdir"
+relative() { # every entry starts at the program
+    local entry
+    IFS=: read -ra entries <<<"$runpath"
+    for entry in "${entries[@]}"; do [[ $entry == '$ORIGIN/'* ]] || return 1; done
+}
+check "its RUNPATH is relative to the program ($runpath)" relative
+check "its RUNPATH ends in its own directory" test "${runpath##*:}" = "\$ORIGIN/../$privatedir"
+
+# Which libqel.so the loader resolves: with nothing in the environment to help
+# it, then with a board maker's library in each of the prefix's library
+# directories (under /usr, the system's).
+resolved() { # resolved [ENV...]
+    env -u LD_LIBRARY_PATH -u LD_PRELOAD "$@" ldd "$exe" | awk '$1 == "libqel.so" { print $3 }'
+}
+loads() { # loads EXPECTED [ENV...]
+    local expected=$1
+    shift
+    test "$(realpath -e "$(resolved "$@")" 2>/dev/null)" = "$(realpath "$expected")"
+}
+check "the installed diodemo loads its own libqel.so" loads "$lib"
+for dir in "lib/$multiarch" lib; do
+    mkdir -p "$prefix/$dir"
+    cp "$board" "$prefix/$dir/libqel.so"
+    check "a board maker's libqel.so in $dir takes its place" loads "$prefix/$dir/libqel.so"
+    rm "$prefix/$dir/libqel.so"
+done
+check "so does one named by LD_LIBRARY_PATH" \
+    loads "$board" LD_LIBRARY_PATH="$(dirname "$board")"
 
 check "the menu entry is valid" desktop-file-validate "$entry"
 check "the menu entry starts diodemo" grep -qx 'Exec=diodemo' "$entry"
 check "the menu entry names the icon" grep -qx 'Icon=diodemo' "$entry"
+check "the metainfo launches the menu entry" \
+    grep -q '<launchable type="desktop-id">diodemo.desktop</launchable>' "$metainfo"
 renders() { rsvg-convert --width 48 --height 48 "$1" >/dev/null; }
 check "the icon renders" renders "$icon"
 

@@ -67,6 +67,9 @@ TEST(IntToHexAndIntToStr, FormatAsTheIndicatorNamesNeed)
     EXPECT_EQ(vcl::IntToHex(10, 2), u"0A"_qs);
     EXPECT_EQ(vcl::IntToHex(15, 2), u"0F"_qs);
     EXPECT_EQ(vcl::IntToHex(0x1AB, 2), u"1AB"_qs);
+    EXPECT_EQ(vcl::IntToHex(0xFFFFFFFF, 2), u"FFFFFFFF"_qs);
+    EXPECT_EQ(vcl::IntToHex(0xAB, 10), u"00000000AB"_qs);
+    EXPECT_EQ(vcl::IntToHex(0, 0), u"0"_qs);
     EXPECT_EQ(vcl::IntToStr(65535), u"65535"_qs);
     EXPECT_EQ(vcl::IntToStr(-1), u"-1"_qs);
 }

@@ -1,0 +1,39 @@
+// The panel polling, on the driver stub: started as diodemo starts, set
+// polling by a click on "Active", its Timer1 left to run.
+//
+//   bench_poll_panel [--ticks N] [--flip]   steady inputs, or all 16 flipping
+//                                           every tick; see bench/PollMeter.h
+#include "PollMeter.h"
+#include "panel/Unit1.h"
+
+#include <QApplication>
+#include <QTest>
+
+int main(int argc, char** argv)
+{
+    bench::PollOptions options;
+    if (!bench::ParsePollOptions(argc, argv, true, options)) {
+        std::fputs("usage: bench_poll_panel [--ticks N] [--flip]\n", stderr);
+        return 2;
+    }
+    vcl::TApplication application(argc, argv);
+    vcl::Application->Initialize();
+    vcl::Application->CreateForm(Form1);
+    Form1->show();
+    if (!QTest::qWaitForWindowExposed(Form1)) {
+        std::fputs("bench_poll_panel: the form was never exposed\n", stderr);
+        return 1;
+    }
+    // Steady: one mixed word, painted in during the warm-up.
+    stub::InputWord() = 0x0F05;
+    bench::PollMeter meter;
+    meter.Start(options.ticks, [flip = options.flip] {
+        if (flip)
+            stub::InputWord() = std::uint16_t(~stub::InputWord());
+    });
+    QTest::mouseClick(Form1->Button1, Qt::LeftButton, {}, Form1->Button1->rect().center());
+    vcl::Application->Run();
+    delete Form1;
+    Form1 = nullptr;
+    return 0;
+}
