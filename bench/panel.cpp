@@ -74,9 +74,14 @@ void StartPanel()
 /// the repaint it schedules.
 void Tick()
 {
-    // The timer's own signal, which only the timer may emit otherwise.
-    static const QMetaMethod timeout = QMetaMethod::fromSignal(&QTimer::timeout);
-    timeout.invoke(Form1->Timer1, Qt::DirectConnection);
+    // A QTimer's timeout is private to it: activated here as its own signal
+    // body activates it (QMetaMethod::invoke would add its checks to every
+    // tick). The arguments are the return value and the private tag, which
+    // no slot reads.
+    static const int timeout = QMetaMethod::fromSignal(&QTimer::timeout).methodIndex() -
+                               QTimer::staticMetaObject.methodOffset();
+    void* arguments[] = {nullptr, nullptr};
+    QMetaObject::activate(Form1->Timer1, &QTimer::staticMetaObject, timeout, arguments);
     QCoreApplication::sendPostedEvents();
 }
 
