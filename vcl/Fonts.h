@@ -1,17 +1,23 @@
-// Fonts as form descriptions name them.
+// The faces the panel draws its text with. They ship inside the program, so
+// that the window looks the same whatever fonts the machine has.
 #pragma once
 
 #include "vcl/FormDescription.h"
+#include "vcl/System.h"
 
 #include <QFont>
 
 namespace vcl {
 
+/// Registers the shipped faces with the toolkit; call once, before any font
+/// is resolved. Throws when a face cannot be loaded.
+void LoadShippedFonts();
+
+/// The family that draws a font the descriptions name: the classic UI font,
+/// which Linux lacks, is drawn with the shipped metric-compatible face.
+String FamilyFor(const String& described);
+
 /// The Qt font for a described one.
 QFont MakeFont(const FontDescription& font);
-
-/// Maps the classic UI font, which Linux lacks, onto a metric-compatible
-/// family so that captions laid out for it keep their widths.
-void RegisterFontSubstitutes();
 
 } // namespace vcl

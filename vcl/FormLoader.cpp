@@ -8,6 +8,7 @@
 #include "vcl/StdCtrls.h"
 #include "vcl/Timer.h"
 
+#include <QApplication>
 #include <QPalette>
 #include <algorithm>
 #include <map>
@@ -133,8 +134,12 @@ void Wire(TForm& form, const FormDescription& description, TObject* sender, Comp
     if (notify == nullptr)
         Fail(description, binding.handler + u" is not a notify event"_qs);
     // Each handler runs under a guard: its exception is reported, and never
-    // reaches the toolkit's event loop.
-    auto run = [handler = *notify, sender] { Guard([&] { handler(sender); }); };
+    // reaches the toolkit's event loop. None runs once the form has closed:
+    // input queued behind the close would otherwise reach a released driver.
+    auto run = [handler = *notify, sender, &form] {
+        if (!form.Closed())
+            Guard([&] { handler(sender); });
+    };
 
     const String& event = binding.event;
     if (cls == ComponentClass::Button && event == u"OnClick"_qs) {
@@ -227,6 +232,9 @@ void LoadForm(TForm& form, const FormDescription& description)
     form.setWindowTitle(description.caption);
     form.move(description.frame.topLeft());
     form.resize(description.clientSize);
+    // The form's font is every control's default: a control built before it
+    // is set would first resolve a font it never draws with.
+    QApplication::setFont(MakeFont(description.font));
     ApplyFont(form, description.font);
     ApplyColor(form, description.color);
 

@@ -118,7 +118,7 @@ void TApplication::Initialize()
     for (auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
         palette.setColor(QPalette::Disabled, role, QColor(128, 128, 128));
     QApplication::setPalette(palette);
-    RegisterFontSubstitutes();
+    LoadShippedFonts();
 }
 
 int TApplication::EscapedExceptions() const

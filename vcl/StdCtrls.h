@@ -44,13 +44,18 @@ public:
     using TControl::TControl;
 };
 
-/// Its own class name lets vcl give it an accessible interface of its own
-/// (see ShapeAccessible.h).
+/// The whole inside of the frame shows the group's colour: the style's frame
+/// shades it a few levels darker, so it is filled again, the frame lines
+/// left as the style draws them. Its own class name lets vcl give it an
+/// accessible interface of its own (see ShapeAccessible.h).
 class TGroupBox : public TControl<QGroupBox>
 {
     Q_OBJECT
 public:
     using TControl::TControl;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 };
 
 /// OnClick comes after the Checked state has flipped.

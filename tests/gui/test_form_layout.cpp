@@ -7,10 +7,12 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QFile>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QImage>
 #include <QPalette>
+#include <QRawFont>
 #include <cstdlib>
 
 using vcl::TShapeType;
@@ -311,21 +313,22 @@ TEST_F(FormLayoutTest, ColoursFillTheFormGroupsAndFields)
             EXPECT_TRUE(widget->autoFillBackground());
         }
     }
-    // What is painted shows those colours, at points clear of any child. The style
-    // shades the inside of a group's frame by a few levels.
+    // What is painted shows exactly those colours, at points clear of any
+    // child: inside each group's frame (by its lines and in the middle), in
+    // its caption strip, and on the form.
     const QImage image = form->grab().toImage();
     const std::pair<QPoint, QColor> painted[] = {
-        {{22, 100}, QColor(0, 255, 0)},
-        {{22, 200}, QColor(255, 255, 0)},
-        {{302, 160}, QColor(128, 128, 255)},
+        {{22, 100}, QColor(0, 255, 0)},      {{150, 112}, QColor(0, 255, 0)},
+        {{281, 80}, QColor(0, 255, 0)},      {{150, 14}, QColor(0, 255, 0)},
+        {{22, 200}, QColor(255, 255, 0)},    {{150, 237}, QColor(255, 255, 0)},
+        {{281, 235}, QColor(255, 255, 0)},   {{150, 133}, QColor(255, 255, 0)},
+        {{302, 160}, QColor(128, 128, 255)}, {{446, 174}, QColor(128, 128, 255)},
+        {{440, 100}, QColor(128, 128, 255)}, {{300, 18}, QColor(128, 128, 255)},
         {{5, 5}, QColor(64, 128, 128)},
     };
     for (const auto& [point, colour] : painted) {
-        const QColor shown = image.pixelColor(point);
-        EXPECT_LE(std::abs(shown.red() - colour.red()) + std::abs(shown.green() - colour.green()) +
-                      std::abs(shown.blue() - colour.blue()),
-                  8)
-            << shown.name().toStdString() << " at " << point.x() << "," << point.y();
+        EXPECT_EQ(image.pixelColor(point).name().toStdString(), colour.name().toStdString())
+            << " at " << point.x() << "," << point.y();
     }
 }
 
@@ -373,15 +376,29 @@ TEST_F(FormLayoutTest, FontsHaveTheirSizeWeightAndColour)
     }
 }
 
-// The captions were laid out for the classic face; the metric-compatible one
-// must be what the machine actually uses (fonts-liberation, installed by ./dev).
-TEST_F(FormLayoutTest, ClassicFontResolvesToLiberationSans)
+// The captions were laid out for the classic face; they are drawn with the
+// metric-compatible face the program ships, not with whatever face of that
+// family the machine has: the face's own header table tells the two apart.
+TEST_F(FormLayoutTest, TextIsDrawnWithTheShippedFace)
 {
-    for (const char* name : {"Label3", "Button1", "Port"})
-        EXPECT_EQ(QFontInfo(Find(QString::fromLatin1(name))->font()).family(),
-                  u"Liberation Sans"_qs)
-            << name;
-    EXPECT_EQ(QFontInfo(form->font()).family(), u"Liberation Sans"_qs);
+    const auto header = [](const QString& file) {
+        QFile face(file);
+        EXPECT_TRUE(face.open(QIODevice::ReadOnly)) << file.toStdString();
+        return QRawFont(face.readAll(), 12).fontTable("head");
+    };
+    const QByteArray regular = header(u":/diodemo/fonts/LiberationSans-Regular.ttf"_qs);
+    const QByteArray bold = header(u":/diodemo/fonts/LiberationSans-Bold.ttf"_qs);
+    ASSERT_FALSE(regular.isEmpty());
+    ASSERT_NE(regular, bold);
+    for (const char* name : {"Label3", "Button1", "Port", "eSelect", "GroupBox1"}) {
+        QWidget* widget = Find(QString::fromLatin1(name));
+        SCOPED_TRACE(name);
+        EXPECT_EQ(QFontInfo(widget->font()).family(), u"Diodemo Sans"_qs);
+        EXPECT_EQ(QRawFont::fromFont(widget->font()).fontTable("head"),
+                  widget->font().bold() ? bold : regular);
+    }
+    // Message boxes and anything else built later take the form's font.
+    EXPECT_EQ(QApplication::font(), form->font());
 }
 
 // Each digit of a heading stands over the centre of the control of its bit,

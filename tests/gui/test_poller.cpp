@@ -105,7 +105,9 @@ TEST_F(PollerTest, ReceiveAddressesTheBoardPortAndReceiveAddressChosenBeforeStar
 
 // A failed receive read nothing, whether or not the library wrote into the
 // word, so the indicators say "no reading" rather than show a word. Any
-// non-zero status is a failure, including ones with the top bit set.
+// non-zero status is a failure, including ones with the top bit set. A
+// successful receive shows the word as it is after the call, which starts
+// at 0 each tick.
 TEST_F(PollerTest, FailedReceiveShowsGreyUntilTheNextGoodOne)
 {
     struct Step
@@ -121,6 +123,9 @@ TEST_F(PollerTest, FailedReceiveShowsGreyUntilTheNextGoodOne)
     const Step steps[] = {
         {0, true, 0x0000, ColoursOf(0x0000)},
         {1, false, 0x0005, AllOf(vcl::clGray)}, // word left at 0: still grey, not black
+        {0, true, 0x0005, ColoursOf(0x0005)},
+        // A success that leaves the word untouched read zeros, not the last word.
+        {0, false, 0x0005, AllOf(vcl::clBlack)},
         {0, true, 0x0005, ColoursOf(0x0005)},
         {0x8000, true, 0x0005, AllOf(vcl::clGray)}, // a word written anyway is not trusted
         {0, true, 0x0005, ColoursOf(0x0005)},

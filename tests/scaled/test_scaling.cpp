@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPalette>
+#include <cstdlib>
 
 using vcl::TColor;
 
@@ -82,6 +83,12 @@ protected:
     /// none of those.
     Counts CountColour(const QRect& logical, QRgb colour) const
     {
+        return Count(logical, [colour](QRgb pixel) { return pixel == colour; });
+    }
+
+    /// The same for the pixels `is` picks.
+    template <class Is> Counts Count(const QRect& logical, Is is) const
+    {
         Counts counts;
         const QRect device(logical.topLeft() * ratio, logical.size() * ratio);
         for (int y = device.top(); y <= device.bottom(); y += ratio) {
@@ -89,7 +96,7 @@ protected:
                 int inBlock = 0;
                 for (int dy = 0; dy < ratio; ++dy) {
                     for (int dx = 0; dx < ratio; ++dx)
-                        inBlock += scaled.pixel(x + dx, y + dy) == colour;
+                        inBlock += is(scaled.pixel(x + dx, y + dy));
                 }
                 counts.pixels += inBlock;
                 counts.blocks += inBlock > 0;
@@ -207,10 +214,20 @@ TEST_F(ScalingTest, CirclesAreDrawnAtTheDeviceResolution)
     }
 }
 
+// How far a pixel is from another colour, summed over the channels.
+int Distance(QRgb a, QRgb b)
+{
+    return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
+           std::abs(qBlue(a) - qBlue(b));
+}
+
 // The captions are drawn from the font at r times its pixel size, not
-// enlarged: r x r blocks of the text colour are not all one colour, and the
-// strokes have more pixels of the pure text colour than an enlargement
-// would have (area grows by r squared, the blended fringe only by r).
+// enlarged: r x r blocks of ink are not all ink, and more of the text's
+// pixels are ink (area grows by r squared, the blended fringe only by r;
+// an enlargement keeps the share or, blurred, lowers it). A pixel is ink when
+// three times nearer the text colour than the background, and text when it
+// differs from the background at all: small antialiased text seldom reaches
+// its exact colour, and how often depends on the rasteriser.
 TEST_F(ScalingTest, TextIsDrawnAtTheDeviceResolution)
 {
     for (const QString& name :
@@ -218,20 +235,32 @@ TEST_F(ScalingTest, TextIsDrawnAtTheDeviceResolution)
         SCOPED_TRACE(name.toStdString());
         const auto* label = Find<QLabel>(name);
         const QRgb ink = label->palette().color(QPalette::WindowText).rgb();
+        const QRgb background = label->palette().color(QPalette::Window).rgb();
+        const auto isInk = [&](QRgb pixel) {
+            return 3 * Distance(pixel, ink) <= Distance(pixel, background);
+        };
+        const auto isText = [&](QRgb pixel) { return pixel != background; };
         const QRect area(OnForm(label, {0, 0}), label->size());
 
-        int plainInk = 0;
+        int plainInk = 0, plainText = 0;
         for (int y = area.top(); y <= area.bottom(); ++y) {
-            for (int x = area.left(); x <= area.right(); ++x)
-                plainInk += plain.pixel(x, y) == ink;
+            for (int x = area.left(); x <= area.right(); ++x) {
+                plainInk += isInk(plain.pixel(x, y));
+                plainText += isText(plain.pixel(x, y));
+            }
         }
-        const Counts counts = CountColour(area, ink);
-        ASSERT_GT(plainInk, 0) << "no pixel of the text colour at ratio 1";
-        EXPECT_GE(counts.pixels, plainInk * ratio * ratio);
-        if (ratio > 1) {
-            EXPECT_GT(counts.twoToneBlocks, counts.blocks / 4)
-                << counts.twoToneBlocks << " of " << counts.blocks;
-        }
+        ASSERT_GT(plainInk, 0) << "no ink at ratio 1";
+        if (ratio == 1)
+            continue;
+        const Counts inked = Count(area, isInk);
+        const Counts text = Count(area, isText);
+        ASSERT_GT(text.pixels, 0);
+        const double plainShare = double(plainInk) / plainText;
+        const double scaledShare = double(inked.pixels) / text.pixels;
+        EXPECT_GT(scaledShare, plainShare) << "ink share " << scaledShare << " at ratio " << ratio
+                                           << ", " << plainShare << " at ratio 1";
+        EXPECT_GT(inked.twoToneBlocks, inked.blocks / 4)
+            << inked.twoToneBlocks << " of " << inked.blocks;
     }
 }
 
