@@ -82,7 +82,7 @@ TEST_P(FaultTest, PanelShowsTheFailureAndKeepsRunning)
     Launch();
 
     if (c.message != nullptr) {
-        EXPECT_EQ(boxes, (std::vector<vcl::MessageBoxRequest>{{vcl::Application->Title(),
+        EXPECT_EQ(boxes, (std::vector<vcl::MessageBoxRequest>{{vcl::MessageTitle(),
                                                                QString::fromLatin1(c.message),
                                                                vcl::MessageIcon::None}}));
         EXPECT_EQ(form->eTotal->text(), u"0"_qs);

@@ -145,8 +145,8 @@ TEST_F(OutputsTest, SenderThatIsNoCheckBoxIsReportedAndSendsNothing)
         SCOPED_TRACE(sender ? sender->objectName().toStdString() : "null");
         boxes.clear();
         // As an event of that sender would run it: under the handler guard.
-        EXPECT_FALSE(vcl::Guard(sender, [&] { panel->CheckBox1Click(sender); }));
-        EXPECT_EQ(boxes, (std::vector<vcl::MessageBoxRequest>{{vcl::Application->Title(),
+        EXPECT_FALSE(vcl::Guard([&] { panel->CheckBox1Click(sender); }));
+        EXPECT_EQ(boxes, (std::vector<vcl::MessageBoxRequest>{{vcl::MessageTitle(),
                                                                u"Invalid class typecast."_qs,
                                                                vcl::MessageIcon::Stop}}));
     }

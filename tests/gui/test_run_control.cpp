@@ -69,7 +69,7 @@ protected:
 
     static vcl::MessageBoxRequest ConversionError(const QString& text)
     {
-        return {vcl::Application->Title(), u"'"_qs + text + u"' is not a valid integer value."_qs,
+        return {vcl::MessageTitle(), u"'"_qs + text + u"' is not a valid integer value."_qs,
                 vcl::MessageIcon::Stop};
     }
 };

@@ -146,7 +146,7 @@ protected:
     {
         std::vector<QString> texts;
         for (const vcl::MessageBoxRequest& box : boxes) {
-            EXPECT_EQ(box.title, vcl::Application->Title());
+            EXPECT_EQ(box.title, vcl::MessageTitle());
             EXPECT_EQ(box.icon, vcl::MessageIcon::Stop);
             texts.push_back(box.text);
         }

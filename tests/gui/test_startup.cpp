@@ -78,7 +78,7 @@ protected:
     {
         if (GetParam().message == nullptr)
             return {};
-        return {{vcl::Application->Title(), QString::fromLatin1(GetParam().message),
+        return {{vcl::MessageTitle(), QString::fromLatin1(GetParam().message),
                  vcl::MessageIcon::None}};
     }
 
@@ -95,7 +95,7 @@ TEST_P(StartupTest, ShowsWhatTheDriversOpenReported)
 
     EXPECT_EQ(fake::Calls(), std::vector{fake::Init()});
     EXPECT_EQ(boxes, ExpectedBoxes());
-    EXPECT_FALSE(vcl::Application->Title().isEmpty());
+    EXPECT_FALSE(vcl::MessageTitle().isEmpty());
     EXPECT_EQ(visibleAtBox, std::vector<bool>(boxes.size(), false))
         << "a box came up after the window had appeared";
 

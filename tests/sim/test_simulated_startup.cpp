@@ -72,7 +72,7 @@ TEST_P(SimulatedStartupTest, ShowsWhatTheStandInReportsAndStillCloses)
     std::vector<vcl::MessageBoxRequest> expected;
     if (c.message)
         expected.push_back(
-            {vcl::Application->Title(), QString::fromLatin1(c.message), vcl::MessageIcon::None});
+            {vcl::MessageTitle(), QString::fromLatin1(c.message), vcl::MessageIcon::None});
     EXPECT_EQ(boxes, expected);
     EXPECT_EQ(form->eTotal->text(), QString::fromLatin1(c.total));
     EXPECT_EQ(form->Button1->text(), u"Active"_qs);
