@@ -4,6 +4,8 @@
 #pragma once
 
 #include "FirstFrame.h"
+#include "vcl/FormDescription.h"
+#include "vcl/FormLoader.h"
 #include "vcl/Forms.h"
 
 namespace bench {
@@ -23,7 +25,7 @@ template <class Form> int StartToFirstFrame(int argc, char* argv[], Form*& refer
 template <const vcl::FormDescription& (*Description)()> class DescribedForm : public vcl::TForm
 {
 public:
-    DescribedForm() { Load(Description()); }
+    DescribedForm() { vcl::LoadForm(*this, Description()); }
 };
 
 /// The main window without its components: its name, title, frame, client

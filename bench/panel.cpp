@@ -1,4 +1,4 @@
-// The panel's per-event costs against the recording fake driver, on the
+// The panel's per-event costs against the benchmarks' driver stub, on the
 // offscreen platform: one poll tick with the repaint it causes, and one check
 // box click from the mouse release to the driver call.
 //
@@ -7,13 +7,14 @@
 //                                     nothing else timed, for callgrind: run it
 //                                     with --toggle-collect='*MeasuredTick*' and
 //                                     divide the instructions by N
-#include "fake/FakeQEL.h"
+#include "StubQEL.h"
 #include "panel/Unit1.h"
 #include "vcl/Shape.h"
 #include "vcl/SysUtils.h"
 
 #include <QApplication>
 #include <QEvent>
+#include <QMetaMethod>
 #include <QTest>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -43,7 +44,7 @@ protected:
     }
 };
 
-/// The input word the fake returns for tick `i` of a mode: steady inputs read
+/// The input word the stub returns for tick `i` of a mode: steady inputs read
 /// the same mixed word every tick; flipping ones invert all 16 bits each tick.
 std::uint16_t WordFor(bool flip, std::int64_t i)
 {
@@ -66,26 +67,22 @@ void StartPanel()
         Form1->Timer1->SetEnabled(false);
     }
     QCoreApplication::sendPostedEvents();
-    fake::Reset();
+    stub::Reset();
 }
 
 /// One tick as Timer1 delivers it (through the form's wiring and guard), and
 /// the repaint it schedules.
 void Tick()
 {
-    emit Form1->Timer1->timeout();
+    // A QTimer's timeout is private to it: activated here as its own signal
+    // body activates it (QMetaMethod::invoke would add its checks to every
+    // tick). The arguments are the return value and the private tag, which
+    // no slot reads.
+    static const int timeout = QMetaMethod::fromSignal(&QTimer::timeout).methodIndex() -
+                               QTimer::staticMetaObject.methodOffset();
+    void* arguments[] = {nullptr, nullptr};
+    QMetaObject::activate(Form1->Timer1, &QTimer::staticMetaObject, timeout, arguments);
     QCoreApplication::sendPostedEvents();
-}
-
-// The fake logs every call; keep the log from growing without bound over a
-// long run (amortised, a few bytes per tick).
-void TrimLog()
-{
-    if (fake::Calls().size() > (1u << 16)) {
-        const fake::Script script = fake::Driver();
-        fake::Reset();
-        fake::Driver() = script;
-    }
 }
 
 } // namespace
@@ -129,14 +126,13 @@ void PollTick(benchmark::State& state, bool flip)
     StartPanel();
     Paints paints;
     // The first tick paints the word in; steady ticks then change nothing.
-    fake::Driver().inputWord = WordFor(flip, 1);
+    stub::InputWord() = WordFor(flip, 1);
     Tick();
     paints.Clear();
     std::int64_t i = 0;
     for (auto _ : state) {
-        fake::Driver().inputWord = WordFor(flip, i++);
+        stub::InputWord() = WordFor(flip, i++);
         Tick();
-        TrimLog();
     }
     paints.Report(state);
 }
@@ -148,8 +144,8 @@ void CheckBoxClick(benchmark::State& state)
     const QPoint centre = box->rect().center();
     Clock::time_point sent{};
     std::int64_t sends = 0;
-    fake::SetOnCall([&](const fake::Call& call) {
-        if (call.entry == fake::Entry::SendSABoard) {
+    stub::SetOnCall([&](stub::Entry entry) {
+        if (entry == stub::Entry::Send) {
             sent = Clock::now();
             ++sends;
         }
@@ -162,7 +158,7 @@ void CheckBoxClick(benchmark::State& state)
         // The box's own repaint comes after the driver call: not timed.
         QCoreApplication::sendPostedEvents();
     }
-    fake::Reset();
+    stub::Reset();
     state.counters["sends"] = benchmark::Counter(double(sends), benchmark::Counter::kAvgIterations);
 }
 
@@ -181,13 +177,12 @@ bool RunTicksOnly(const char* option)
     StartPanel();
     // Warm-up, not collected: the first paints fill the toolkit's caches.
     for (int i = 0; i < 32; ++i) {
-        fake::Driver().inputWord = WordFor(flip, i);
+        stub::InputWord() = WordFor(flip, i);
         Tick();
     }
     for (long i = 0; i < count; ++i) {
-        fake::Driver().inputWord = WordFor(flip, i);
+        stub::InputWord() = WordFor(flip, i);
         MeasuredTick();
-        TrimLog();
     }
     std::printf("%s ticks: %ld\n", mode.c_str(), count);
     return true;

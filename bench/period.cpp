@@ -1,11 +1,11 @@
 // The poll period as the operator gets it: the panel started by a click on
-// "Active", Timer1 left to run, and the time of every receive the recording
-// fake sees. Reports the intervals, the drift from ticks x 100 ms, and the
+// "Active", Timer1 left to run, and the time of every receive the driver stub
+// sees. Reports the intervals, the drift from ticks x 100 ms, and the
 // CPU the process used while polling.
 //
 //   bench_period [--ticks N] [--flip]   N ticks (default 3000, five minutes);
 //                                       --flip: all 16 inputs flip every tick
-#include "fake/FakeQEL.h"
+#include "StubQEL.h"
 #include "panel/Unit1.h"
 
 #include <QApplication>
@@ -76,12 +76,12 @@ int main(int argc, char** argv)
 
     std::vector<Clock::time_point> receives;
     receives.reserve(std::size_t(ticks));
-    fake::SetOnCall([&](const fake::Call& call) {
-        if (call.entry != fake::Entry::ReceiveRABoard)
+    stub::SetOnCall([&](stub::Entry entry) {
+        if (entry != stub::Entry::Receive)
             return;
         receives.push_back(Clock::now());
         if (flip)
-            fake::Driver().inputWord = std::uint16_t(~fake::Driver().inputWord);
+            stub::InputWord() = std::uint16_t(~stub::InputWord());
         if (long(receives.size()) == ticks) {
             Form1->Timer1->SetEnabled(false);
             QCoreApplication::quit();

@@ -1,5 +1,5 @@
 // The polling floor: a bare 455 x 265 window whose precise 100 ms timer calls
-// the driver's receive, on the recording fake, and nothing else.
+// the driver's receive, on the driver stub, and nothing else.
 //
 //   bench_poll_floor [--ticks N]   see bench/PollMeter.h for what it prints
 #include "PollMeter.h"

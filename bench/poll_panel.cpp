@@ -1,4 +1,4 @@
-// The panel polling, on the recording fake: started as diodemo starts, set
+// The panel polling, on the driver stub: started as diodemo starts, set
 // polling by a click on "Active", its Timer1 left to run.
 //
 //   bench_poll_panel [--ticks N] [--flip]   steady inputs, or all 16 flipping
@@ -25,11 +25,11 @@ int main(int argc, char** argv)
         return 1;
     }
     // Steady: one mixed word, painted in during the warm-up.
-    fake::Driver().inputWord = 0x0F05;
+    stub::InputWord() = 0x0F05;
     bench::PollMeter meter;
     meter.Start(options.ticks, [flip = options.flip] {
         if (flip)
-            fake::Driver().inputWord = std::uint16_t(~fake::Driver().inputWord);
+            stub::InputWord() = std::uint16_t(~stub::InputWord());
     });
     QTest::mouseClick(Form1->Button1, Qt::LeftButton, {}, Form1->Button1->rect().center());
     vcl::Application->Run();

@@ -2,6 +2,7 @@
 
 #include "driver/QEL.h"
 #include "vcl/Dialogs.h"
+#include "vcl/FormLoader.h"
 #include "vcl/Shape.h"
 #include "vcl/SysUtils.h"
 #include "window/Form1.h"
@@ -42,7 +43,7 @@ TForm1::TForm1(QWidget* parent) : TForm(parent)
     Publish(u"eSAClick"_qs, &TForm1::eSAClick);
     Publish(u"eRAChange"_qs, &TForm1::eRAChange);
     Publish(u"Timer1Timer"_qs, &TForm1::Timer1Timer);
-    Load(window::Form1Description());
+    LoadForm(*this, window::Form1Description());
     Bind(Button1, u"Button1"_qs);
     Bind(Button2, u"Button2"_qs);
     Bind(GroupBox1, u"GroupBox1"_qs);
@@ -59,14 +60,14 @@ TForm1::TForm1(QWidget* parent) : TForm(parent)
 
 void TForm1::FormCreate(TObject*)
 {
-    Button1->setText(u"Active"_qs);
-    Button1->setEnabled(false);
+    Button1->SetCaption(u"Active"_qs);
+    Button1->SetEnabled(false);
     DriverStatus = QEL_DriverInit(&TotalBoard);
     if (DriverStatus != 0) {
         ShowMessage(u"Device driver Open Error!!"_qs);
         return;
     }
-    eTotal->setText(IntToStr(TotalBoard));
+    eTotal->SetText(IntToStr(TotalBoard));
     if (TotalBoard == 0) {
         ShowMessage(u"Card Not Found!!"_qs);
         return;
@@ -74,7 +75,7 @@ void TForm1::FormCreate(TObject*)
     PortNo = WordOf(ePort->Text());
     SANo = WordOf(eSA->Text());
     RANo = WordOf(eRA->Text());
-    Button1->setEnabled(true);
+    Button1->SetEnabled(true);
 }
 
 void TForm1::FormClose(TObject*, TCloseAction&)
@@ -89,27 +90,27 @@ void TForm1::FormClose(TObject*, TCloseAction&)
 void TForm1::Button1Click(TObject*)
 {
     // The caption is the mode: "Active" offers to start, "Stop" to stop.
-    if (Button1->text() == u"Active"_qs) {
+    if (Button1->Caption() == u"Active"_qs) {
         // First, so that a rejected board number leaves the panel idle.
         ActiveBoard = WordOf(eSelect->Text());
         // The whole output image, twice, to the address now selected.
         CheckBox1Click(CheckBox1);
         CheckBox1Click(CheckBox1);
-        Button1->setText(u"Stop"_qs);
+        Button1->SetCaption(u"Stop"_qs);
         Timer1->SetEnabled(true);
-        Button2->setEnabled(false);
-        GroupBox1->setEnabled(true);
-        ePort->setEnabled(false);
-        eSA->setEnabled(false);
-        eRA->setEnabled(false);
+        Button2->SetEnabled(false);
+        GroupBox1->SetEnabled(true);
+        ePort->SetEnabled(false);
+        eSA->SetEnabled(false);
+        eRA->SetEnabled(false);
     } else {
-        Button1->setText(u"Active"_qs);
+        Button1->SetCaption(u"Active"_qs);
         Timer1->SetEnabled(false);
-        Button2->setEnabled(true);
-        GroupBox1->setEnabled(false);
-        ePort->setEnabled(true);
-        eSA->setEnabled(true);
-        eRA->setEnabled(true);
+        Button2->SetEnabled(true);
+        GroupBox1->SetEnabled(false);
+        ePort->SetEnabled(true);
+        eSA->SetEnabled(true);
+        eRA->SetEnabled(true);
     }
 }
 

@@ -1,4 +1,24 @@
-// Unit1: the main form TForm1, its event handlers and the panel state.
+// Unit1: the main form TForm1, its event handlers and the panel state: where
+// what the operator does, and each tick of the poll timer, become driver calls.
+//
+// The window's description (window/Form1.cpp) names each event's handler; the
+// platform layer's loader (vcl/FormLoader.cpp) connects the Qt signal to it,
+// under a guard that shows an exception as a message box (vcl/Dialogs.h).
+//
+//   event                            handler         driver call (driver/QEL.h)
+//   the form is created              FormCreate      QEL_DriverInit
+//   click on Button1 "Active"        Button1Click    QEL_SendSABoard twice, Timer1 on
+//   click on Button1 "Stop"          Button1Click    none; Timer1 off
+//   an output box flipped (a click,  CheckBox1Click  QEL_SendSABoard: the whole word
+//   a key, a screen reader)
+//   port or send address chosen      ePortClick,     none: the address of the
+//                                    eSAClick        next send and receive
+//   receive address changed          eRAChange       none: likewise
+//   Timer1, every 100 ms             Timer1Timer     QEL_ReceiveRABoard, then each
+//                                                    indicator's SetBrushColor, which
+//                                                    schedules its repaint (vcl/Shape.h)
+//   click on Button2 "Exit", or the  FormClose       QEL_DriverClose
+//   window closed
 #pragma once
 
 #include "vcl/ComboBox.h"

@@ -7,7 +7,7 @@
 
 namespace vcl {
 
-TComboBox::TComboBox(QWidget* parent) : QComboBox(parent)
+TComboBox::TComboBox(QWidget* parent) : TControl(parent)
 {
     setEditable(true);
     // Typed text never grows the list.
@@ -28,11 +28,6 @@ TComboBox::TComboBox(QWidget* parent) : QComboBox(parent)
     });
 }
 
-void TComboBox::SetText(const String& text)
-{
-    setEditText(text);
-}
-
 namespace {
 // Rows of one fixed height, whatever the style would make of the font.
 class FixedRowDelegate : public QStyledItemDelegate
@@ -51,9 +46,6 @@ private:
 
 void TComboBox::SetItemHeight(int height)
 {
-    if (height == itemHeight_)
-        return;
-    itemHeight_ = height;
     // The combo box owns the delegate and deletes the one it replaces.
     setItemDelegate(height > 0 ? new FixedRowDelegate(height, this)
                                : new QStyledItemDelegate(this));

@@ -7,23 +7,23 @@
 // Typed text that matches no entry is shown but selects nothing.
 #pragma once
 
+#include "vcl/Controls.h"
 #include "vcl/System.h"
 
 #include <QComboBox>
 
 namespace vcl {
 
-class TComboBox : public QComboBox, public TTagged
+class TComboBox : public TControl<QComboBox>
 {
     Q_OBJECT
 public:
     explicit TComboBox(QWidget* parent = nullptr);
     String Text() const { return currentText(); }
-    void SetText(const String& text);
+    void SetText(const String& text) { setEditText(text); }
 
     /// The height in pixels of each row of the drop-down list; 0 leaves it to
     /// the style.
-    int ItemHeight() const { return itemHeight_; }
     void SetItemHeight(int height);
 
 signals:
@@ -35,7 +35,6 @@ protected:
 private:
     void SelectTypedEntry();
 
-    int itemHeight_ = 0;
     bool inKey_ = false;
     bool edited_ = false;
 };

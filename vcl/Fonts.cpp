@@ -118,4 +118,15 @@ String FamilyFor(const String& described)
     return described == kClassicFont ? QString::fromLatin1(kShippedFamily) : described;
 }
 
+QFont MakeFont(const FontDescription& font)
+{
+    QFont qfont(FamilyFor(font.name));
+    qfont.setPixelSize(font.height);
+    qfont.setBold(font.bold);
+    // Whole-pixel advances, as the classic UI font has: captions laid out
+    // with runs of blanks keep their widths.
+    qfont.setHintingPreference(QFont::PreferFullHinting);
+    return qfont;
+}
+
 } // namespace vcl

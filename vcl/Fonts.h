@@ -2,7 +2,10 @@
 // that the window looks the same whatever fonts the machine has.
 #pragma once
 
+#include "vcl/FormDescription.h"
 #include "vcl/System.h"
+
+#include <QFont>
 
 namespace vcl {
 
@@ -13,5 +16,8 @@ void LoadShippedFonts();
 /// The family that draws a font the descriptions name: the classic UI font,
 /// which Linux lacks, is drawn with the shipped metric-compatible face.
 String FamilyFor(const String& described);
+
+/// The Qt font for a described one.
+QFont MakeFont(const FontDescription& font);
 
 } // namespace vcl

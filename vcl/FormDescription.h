@@ -4,7 +4,7 @@
 #pragma once
 
 #include "vcl/Graphics.h"
-#include "vcl/Shape.h"
+#include "vcl/ShapeTypes.h"
 #include "vcl/System.h"
 
 #include <QRect>
@@ -16,17 +16,12 @@ namespace vcl {
 
 enum class ComponentClass { Button, GroupBox, Label, CheckBox, Edit, ComboBox, Shape, Timer };
 
-/// The character set a font asks for. Qt fonts are Unicode; the set is kept
-/// so that the description stays complete.
-enum class Charset { Default, Ansi };
-
 struct FontDescription
 {
     String name = QStringLiteral("MS Sans Serif");
     int height = 10; // character height in px
     bool bold = false;
     TColor color = clWindowText;
-    Charset charset = Charset::Default;
     bool operator==(const FontDescription&) const = default;
 };
 

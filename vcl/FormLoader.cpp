@@ -26,13 +26,14 @@ namespace {
 // A control's text keeps the style's disabled colour, so that a locked button
 // or selector looks locked. A label has no disabled look of its own: column
 // headings keep their colour over a locked group.
-void ApplyFont(QWidget& widget, ComponentClass cls, const FontDescription& font)
+void ApplyFont(QWidget& widget, const FontDescription& font)
 {
     widget.setFont(MakeFont(font));
     QPalette palette = widget.palette();
     const QColor color = ToQColor(font.color);
+    const bool label = qobject_cast<QLabel*>(&widget) != nullptr;
     for (auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text}) {
-        if (cls == ComponentClass::Label) {
+        if (label) {
             palette.setColor(role, color);
         } else {
             palette.setColor(QPalette::Active, role, color);
@@ -43,50 +44,39 @@ void ApplyFont(QWidget& widget, ComponentClass cls, const FontDescription& font)
 }
 
 // A window's colour fills its background; an edit's colour is its field.
-void ApplyColor(QWidget& widget, ComponentClass cls, TColor color)
+void ApplyColor(QWidget& widget, TColor color)
 {
     QPalette palette = widget.palette();
-    const bool field = cls == ComponentClass::Edit || cls == ComponentClass::ComboBox;
+    const bool field = qobject_cast<QLineEdit*>(&widget) != nullptr ||
+                       qobject_cast<QComboBox*>(&widget) != nullptr;
     palette.setColor(field ? QPalette::Base : QPalette::Window, ToQColor(color));
     widget.setPalette(palette);
     if (!field)
         widget.setAutoFillBackground(true);
 }
 
-QWidget* CreateWidget(const ComponentDescription& c, QWidget* parent)
+// The component of the described class, with what only that class has: the
+// timer is a plain object of its parent, every other class a widget on it.
+TObject* Create(const ComponentDescription& c, QWidget* parent)
 {
     switch (c.cls) {
-    case ComponentClass::Button: {
-        auto* button = new TButton(c.caption, parent);
-        button->Tag = c.tag;
-        return button;
-    }
-    case ComponentClass::GroupBox: {
-        auto* group = new TGroupBox(c.caption, parent);
-        group->Tag = c.tag;
-        return group;
-    }
+    case ComponentClass::Button:
+        return new TButton(c.caption, parent);
+    case ComponentClass::GroupBox:
+        return new TGroupBox(c.caption, parent);
     case ComponentClass::Label: {
         auto* label = new TLabel(c.caption, parent);
-        label->Tag = c.tag;
         // Captions are exact, runs of blanks included.
         label->setTextFormat(Qt::PlainText);
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         return label;
     }
-    case ComponentClass::CheckBox: {
-        auto* box = new TCheckBox(c.caption, parent);
-        box->Tag = c.tag;
-        return box;
-    }
-    case ComponentClass::Edit: {
-        auto* edit = new TEdit(c.caption, parent);
-        edit->Tag = c.tag;
-        return edit;
-    }
+    case ComponentClass::CheckBox:
+        return new TCheckBox(c.caption, parent);
+    case ComponentClass::Edit:
+        return new TEdit(c.caption, parent);
     case ComponentClass::ComboBox: {
         auto* combo = new TComboBox(parent);
-        combo->Tag = c.tag;
         combo->addItems(c.items);
         combo->SetItemHeight(c.itemHeight);
         combo->SetText(c.caption);
@@ -96,16 +86,34 @@ QWidget* CreateWidget(const ComponentDescription& c, QWidget* parent)
         // A screen reader learns from vcl what the shape's colour means.
         InstallShapeAccessible();
         auto* shape = new TShape(parent);
-        shape->Tag = c.tag;
         shape->SetShape(c.shape);
         shape->SetBrushColor(c.brushColor);
         shape->SetAccessibleValues(c.accessibleValues);
         return shape;
     }
-    case ComponentClass::Timer:
-        return nullptr;
+    case ComponentClass::Timer: {
+        auto* timer = new TTimer(parent);
+        timer->setInterval(c.interval);
+        timer->SetEnabled(c.enabled);
+        return timer;
     }
-    return nullptr;
+    }
+    throw std::logic_error("unknown component class");
+}
+
+// What every widget takes from its description, whatever its class.
+void Place(QWidget& widget, const ComponentDescription& c)
+{
+    widget.setGeometry(c.bounds);
+    if (c.font)
+        ApplyFont(widget, *c.font);
+    if (c.color)
+        ApplyColor(widget, *c.color);
+    widget.setEnabled(c.enabled);
+    if (!c.accessibleName.isEmpty())
+        widget.setAccessibleName(c.accessibleName);
+    if (c.tabOrder < 0)
+        widget.setFocusPolicy(Qt::NoFocus);
 }
 
 // The published method a binding names; a description naming none is wrong.
@@ -130,7 +138,7 @@ void Wire(TForm& form, const FormDescription& description, TObject* sender, Comp
     // input queued behind the close would otherwise reach a released driver.
     auto run = [handler = *notify, sender, &form] {
         if (!form.Closed())
-            Guard(sender, [&] { handler(sender); });
+            Guard([&] { handler(sender); });
     };
 
     const String& event = binding.event;
@@ -164,11 +172,30 @@ void WireForm(TForm& form, const FormDescription& description)
     }
 }
 
+using Widgets = std::map<String, QWidget*>;
+using Children = std::map<String, std::vector<const ComponentDescription*>>;
+
+// Appends the focusable widgets under `parent` in tab order, each container
+// before what it holds.
+void AppendFocusChain(const Children& children, const Widgets& widgets, const String& parent,
+                      std::vector<QWidget*>& chain)
+{
+    const auto it = children.find(parent);
+    if (it == children.end())
+        return;
+    for (const ComponentDescription* c : it->second) {
+        QWidget* widget = widgets.at(c->name);
+        if (widget->focusPolicy() != Qt::NoFocus)
+            chain.push_back(widget);
+        AppendFocusChain(children, widgets, c->name, chain);
+    }
+}
+
 // Focus moves through each parent's children by their tab order, entering a
 // container where the container stands.
-void ApplyTabOrder(const FormDescription& description, const std::map<String, QWidget*>& widgets)
+void ApplyTabOrder(const FormDescription& description, const Widgets& widgets)
 {
-    std::map<String, std::vector<const ComponentDescription*>> children;
+    Children children;
     for (const auto& c : description.components) {
         if (c.tabOrder >= 0)
             children[c.parent].push_back(&c);
@@ -178,26 +205,14 @@ void ApplyTabOrder(const FormDescription& description, const std::map<String, QW
                          [](auto* a, auto* b) { return a->tabOrder < b->tabOrder; });
     }
     std::vector<QWidget*> chain;
-    auto visit = [&](auto&& self, const String& parent) -> void {
-        const auto it = children.find(parent);
-        if (it == children.end())
-            return;
-        for (const ComponentDescription* c : it->second) {
-            QWidget* widget = widgets.at(c->name);
-            if (widget->focusPolicy() != Qt::NoFocus)
-                chain.push_back(widget);
-            self(self, c->name);
-        }
-    };
-    visit(visit, description.name);
+    AppendFocusChain(children, widgets, description.name, chain);
     for (std::size_t i = 1; i < chain.size(); ++i)
         QWidget::setTabOrder(chain[i - 1], chain[i]);
 }
 
 // A label names its control for a screen reader: Qt reports the pair as a
 // label relation, which is how some platforms name a combo box.
-void ApplyFocusControls(const FormDescription& description,
-                        const std::map<String, QWidget*>& widgets)
+void ApplyFocusControls(const FormDescription& description, const Widgets& widgets)
 {
     for (const auto& c : description.components) {
         if (c.focusControl.isEmpty())
@@ -211,17 +226,6 @@ void ApplyFocusControls(const FormDescription& description,
 
 } // namespace
 
-QFont MakeFont(const FontDescription& font)
-{
-    QFont qfont(FamilyFor(font.name));
-    qfont.setPixelSize(font.height);
-    qfont.setBold(font.bold);
-    // Whole-pixel advances, as the classic UI font has: captions laid out
-    // with runs of blanks keep their widths.
-    qfont.setHintingPreference(QFont::PreferFullHinting);
-    return qfont;
-}
-
 void LoadForm(TForm& form, const FormDescription& description)
 {
     form.setObjectName(description.name);
@@ -231,37 +235,21 @@ void LoadForm(TForm& form, const FormDescription& description)
     // The form's font is every control's default: a control built before it
     // is set would first resolve a font it never draws with.
     QApplication::setFont(MakeFont(description.font));
-    ApplyFont(form, ComponentClass::GroupBox, description.font);
-    ApplyColor(form, ComponentClass::GroupBox, description.color);
+    ApplyFont(form, description.font);
+    ApplyColor(form, description.color);
 
-    std::map<String, QWidget*> widgets{{description.name, &form}};
+    Widgets widgets{{description.name, &form}};
     for (const ComponentDescription& c : description.components) {
         const auto parent = widgets.find(c.parent);
         if (parent == widgets.end())
             Fail(description, u"unknown parent "_qs + c.parent + u" of "_qs + c.name);
-        TObject* component = nullptr;
-        if (c.cls == ComponentClass::Timer) {
-            auto* timer = new TTimer(&form);
-            timer->Tag = c.tag;
-            timer->SetInterval(c.interval);
-            timer->SetEnabled(c.enabled);
-            component = timer;
-        } else {
-            QWidget* widget = CreateWidget(c, parent->second);
-            widget->setGeometry(c.bounds);
-            if (c.font)
-                ApplyFont(*widget, c.cls, *c.font);
-            if (c.color)
-                ApplyColor(*widget, c.cls, *c.color);
-            widget->setEnabled(c.enabled);
-            if (!c.accessibleName.isEmpty())
-                widget->setAccessibleName(c.accessibleName);
-            if (c.tabOrder < 0)
-                widget->setFocusPolicy(Qt::NoFocus);
-            widgets.emplace(c.name, widget);
-            component = widget;
-        }
+        TObject* component = Create(c, parent->second);
         component->setObjectName(c.name);
+        dynamic_cast<TTagged&>(*component).Tag = c.tag;
+        if (auto* widget = qobject_cast<QWidget*>(component)) {
+            Place(*widget, c);
+            widgets.emplace(c.name, widget);
+        }
         form.InsertComponent(component);
         for (const EventBinding& binding : c.events)
             Wire(form, description, component, c.cls, binding);

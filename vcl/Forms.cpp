@@ -1,16 +1,12 @@
 #include "vcl/Forms.h"
 
-#include "vcl/Dialogs.h"
 #include "vcl/Fonts.h"
-#include "vcl/FormLoader.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFileInfo>
 #include <QPalette>
 #include <QStyle>
 #include <QStyleFactory>
-#include <cstdio>
 
 namespace vcl {
 
@@ -53,15 +49,10 @@ void TForm::Publish(const String& name, TMethod method)
     methods_.emplace_back(name, std::move(method));
 }
 
-void TForm::Load(const FormDescription& description)
-{
-    LoadForm(*this, description);
-}
-
 void TForm::DoCreate()
 {
     if (OnCreate)
-        Guard(this, [&] { OnCreate(this); });
+        Guard([&] { OnCreate(this); });
 }
 
 void TForm::closeEvent(QCloseEvent* event)
@@ -73,7 +64,7 @@ void TForm::closeEvent(QCloseEvent* event)
         return;
     }
     TCloseAction action = TCloseAction::caHide;
-    const bool completed = !OnClose || Guard(this, [&] { OnClose(this, action); });
+    const bool completed = !OnClose || Guard([&] { OnClose(this, action); });
     if (!completed || action == TCloseAction::caNone) {
         event->ignore();
         return;
@@ -85,7 +76,7 @@ void TForm::closeEvent(QCloseEvent* event)
 // --- TApplication --------------------------------------------------------
 
 // The toolkit's dispatch, with a last guard: an exception that escapes a
-// handler's own guard is reported instead of ending the program.
+// handler's own guard is shown as any other instead of ending the program.
 class GuardedApplication : public QApplication
 {
 public:
@@ -95,13 +86,12 @@ public:
         try {
             return QApplication::notify(receiver, event);
         } catch (...) {
-            if (Application) {
-                ++Application->escaped_;
-                Application->HandleException(receiver);
-            }
+            ++escaped;
+            ShowException(std::current_exception());
             return false;
         }
     }
+    int escaped = 0;
 };
 
 TApplication::TApplication(int& argc, char** argv)
@@ -131,6 +121,11 @@ void TApplication::Initialize()
     LoadShippedFonts();
 }
 
+int TApplication::EscapedExceptions() const
+{
+    return qt_->escaped;
+}
+
 void TApplication::Adopt(TForm* form)
 {
     if (!mainForm_)
@@ -143,62 +138,6 @@ void TApplication::Run()
         return;
     mainForm_->show();
     QApplication::exec();
-}
-
-String TApplication::Title() const
-{
-    return title_.isEmpty() ? DefaultTitle(QCoreApplication::applicationFilePath()) : title_;
-}
-
-String TApplication::DefaultTitle(const String& executablePath)
-{
-    String name = QFileInfo(executablePath).fileName();
-    name.truncate(name.indexOf(u'.') < 0 ? name.size() : name.indexOf(u'.'));
-    return name.left(1) + name.mid(1).toLower();
-}
-
-void TApplication::HandleException(TObject* sender) noexcept
-{
-    try {
-        const auto error = std::current_exception();
-        if (OnException) {
-            OnException(sender, error);
-            return;
-        }
-        try {
-            std::rethrow_exception(error);
-        } catch (const std::exception& e) {
-            ShowException(e);
-        } catch (...) {
-            ShowException(Exception(QStringLiteral("Unknown exception")));
-        }
-    } catch (...) {
-        std::fputs("diodemo: an error could not be reported\n", stderr);
-    }
-}
-
-void TApplication::ShowException(const std::exception& e)
-{
-    const auto* own = dynamic_cast<const Exception*>(&e);
-    String message = own ? own->Message() : String::fromUtf8(e.what());
-    if (!message.isEmpty() && !message.endsWith(u'.'))
-        message += u'.';
-    MessageBox({Title(), message, MessageIcon::Stop});
-}
-
-void ReportException(TObject* sender) noexcept
-{
-    if (Application) {
-        Application->HandleException(sender);
-        return;
-    }
-    try {
-        std::rethrow_exception(std::current_exception());
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "diodemo: %s\n", e.what());
-    } catch (...) {
-        std::fputs("diodemo: unknown exception\n", stderr);
-    }
 }
 
 } // namespace vcl

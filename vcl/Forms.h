@@ -2,7 +2,7 @@
 #pragma once
 
 #include "vcl/ComponentNames.h"
-#include "vcl/FormDescription.h"
+#include "vcl/Dialogs.h"
 #include "vcl/SysUtils.h"
 #include "vcl/System.h"
 
@@ -13,11 +13,9 @@
 #include <variant>
 #include <vector>
 
-class QApplication;
-
 namespace vcl {
 
-enum class TCloseAction { caNone, caHide, caFree, caMinimize };
+enum class TCloseAction { caNone, caHide };
 
 using TNotifyEvent = std::function<void(TObject* Sender)>;
 using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
@@ -49,13 +47,12 @@ public:
     void Close() { close(); }
     bool Closed() const { return closed_; }
 
-    /// Runs OnCreate; an exception it throws is reported, not passed on.
+    /// Runs OnCreate; an exception it throws is shown, not passed on.
     void DoCreate();
 
 protected:
-    /// Builds the form from its description and wires its events to the
-    /// methods published before this call.
-    void Load(const FormDescription& description);
+    /// What a form description wires its events to (see LoadForm): publish
+    /// them before loading it.
     template <class F> void Publish(const String& name, void (F::*method)(TObject*))
     {
         Publish(name, TMethod(TNotifyEvent([this, method](TObject* sender) {
@@ -88,8 +85,10 @@ private:
     bool closed_ = false;
 };
 
-/// The application object: owns the toolkit, creates the forms, runs the
-/// message loop and reports exceptions.
+class GuardedApplication; // the toolkit's application, with a last guard
+
+/// The application object: owns the toolkit, creates the forms and runs the
+/// message loop.
 class TApplication
 {
 public:
@@ -108,7 +107,7 @@ public:
     template <class T> void CreateForm(T*& reference)
     {
         reference = nullptr;
-        Guard(nullptr, [&] {
+        Guard([&] {
             reference = new T();
             Adopt(reference);
             reference->DoCreate();
@@ -118,54 +117,18 @@ public:
     /// Shows the main form and dispatches events until it closes.
     void Run();
 
-    TForm* MainForm() const { return mainForm_; }
-
-    /// The title of every message box: set explicitly, or else the default.
-    String Title() const;
-    void SetTitle(const String& title) { title_ = title; }
-    /// The default title for an executable path: its file name cut at the
-    /// first dot, every character after the first in lower case.
-    static String DefaultTitle(const String& executablePath);
-
-    /// Reports the exception being handled (call it from a catch block): the
-    /// OnException hook if set, else a box with a stop icon.
-    void HandleException(TObject* sender) noexcept;
-    /// The message box for an exception: its message with a full stop
-    /// appended where it ends in none.
-    void ShowException(const std::exception& e);
-    std::function<void(TObject* sender, std::exception_ptr error)> OnException;
-
     /// Exceptions that reached the toolkit's event dispatch instead of a
-    /// handler's guard: a programming error, counted for the tests.
-    int EscapedExceptions() const { return escaped_; }
+    /// handler's guard: a programming error, shown like any other and counted
+    /// for the tests.
+    int EscapedExceptions() const;
 
 private:
-    friend class GuardedApplication;
     void Adopt(TForm* form);
 
-    std::unique_ptr<QApplication> qt_;
+    std::unique_ptr<GuardedApplication> qt_;
     QPointer<TForm> mainForm_;
-    String title_;
-    int escaped_ = 0;
 };
 
 extern TApplication* Application;
-
-/// Reports the exception being handled through the application object (on
-/// stderr when there is none). Never throws.
-void ReportException(TObject* sender) noexcept;
-
-/// Runs `fn`; an exception it throws is reported by the application object
-/// and goes no further. Returns whether `fn` completed.
-template <class Fn> bool Guard(TObject* sender, Fn&& fn) noexcept
-{
-    try {
-        fn();
-        return true;
-    } catch (...) {
-        ReportException(sender);
-        return false;
-    }
-}
 
 } // namespace vcl

@@ -1,31 +1,23 @@
 // A geometric shape painted over its parent, with a brush colour that shows a
 // state. Only the circle is needed: its diameter is the shorter side of the
 // rectangle, centred along the longer side, outlined by a 1 px black pen.
+//
+// How a poll tick becomes a repaint: the panel's Timer1Timer (panel/Unit1.h)
+// sets each input indicator's BrushColor. An unchanged colour schedules
+// nothing; a changed one schedules an update of the circle's inside alone
+// (SetBrushColor), and Qt's next paint pass calls paintEvent, which fills
+// just that region.
 #pragma once
 
 #include "vcl/Graphics.h"
+#include "vcl/ShapeTypes.h"
 #include "vcl/System.h"
 
-#include <QList>
 #include <QRegion>
 #include <QWidget>
 #include <utility>
 
 namespace vcl {
-
-enum class TShapeType { stRectangle, stCircle };
-
-/// What one brush colour of a shape means to a screen reader: the word it
-/// says, and whether the shape counts as lit (checked) in that colour.
-struct ColorMeaning
-{
-    TColor color;
-    String word;
-    bool lit = false;
-};
-
-/// What a shape's brush colours mean; a colour not listed means nothing.
-using ColorWords = QList<ColorMeaning>;
 
 class TShape : public QWidget, public TTagged
 {

@@ -1,7 +1,9 @@
-// The standard controls. They are Qt widgets with the Tag every component
-// carries; their class is what a checked cast (As<T>) tells apart.
+// The standard controls: Qt widgets with what a control of the platform has
+// (Controls.h) and what the panel's handlers read and change. Their class is
+// what a checked cast (As<T>) tells apart.
 #pragma once
 
+#include "vcl/Controls.h"
 #include "vcl/System.h"
 
 #include <QCheckBox>
@@ -15,10 +17,12 @@ namespace vcl {
 
 /// Return or Enter on a focused button clicks it, as Space does, in any
 /// window, not only in dialogs. Held down, either key clicks once.
-class TButton : public QPushButton, public TTagged
+class TButton : public TControl<QPushButton>
 {
 public:
-    using QPushButton::QPushButton;
+    using TControl::TControl;
+    String Caption() const { return text(); }
+    void SetCaption(const String& caption) { setText(caption); }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override
@@ -34,41 +38,42 @@ protected:
     }
 };
 
-class TLabel : public QLabel, public TTagged
+class TLabel : public TControl<QLabel>
 {
 public:
-    using QLabel::QLabel;
+    using TControl::TControl;
 };
 
 /// The whole inside of the frame shows the group's colour: the style's frame
 /// shades it a few levels darker, so it is filled again, the frame lines
 /// left as the style draws them. Its own class name lets vcl give it an
 /// accessible interface of its own (see ShapeAccessible.h).
-class TGroupBox : public QGroupBox, public TTagged
+class TGroupBox : public TControl<QGroupBox>
 {
     Q_OBJECT
 public:
-    using QGroupBox::QGroupBox;
+    using TControl::TControl;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
 /// OnClick comes after the Checked state has flipped.
-class TCheckBox : public QCheckBox, public TTagged
+class TCheckBox : public TControl<QCheckBox>
 {
 public:
-    using QCheckBox::QCheckBox;
+    using TControl::TControl;
     bool Checked() const { return isChecked(); }
 };
 
 /// Disabled, it is read-only to a screen reader as it is to the mouse: Qt
 /// reports a line edit that is not read-only as editable, enabled or not.
-class TEdit : public QLineEdit, public TTagged
+class TEdit : public TControl<QLineEdit>
 {
 public:
-    using QLineEdit::QLineEdit;
+    using TControl::TControl;
     String Text() const { return text(); }
+    void SetText(const String& text) { setText(text); }
 
 protected:
     void changeEvent(QEvent* event) override

@@ -1,4 +1,6 @@
-// A timer that fires OnTimer every Interval ms while Enabled.
+// A timer that fires timeout() every Interval ms while Enabled: a QTimer with
+// the layer's names for what the handlers change. Precise, as Qt's coarse
+// timers may drift several ms per tick.
 #pragma once
 
 #include "vcl/System.h"
@@ -7,27 +9,25 @@
 
 namespace vcl {
 
-class TTimer : public QObject, public TTagged
+class TTimer : public QTimer, public TTagged
 {
     Q_OBJECT
 public:
-    explicit TTimer(QObject* parent = nullptr);
+    explicit TTimer(QObject* parent = nullptr) : QTimer(parent) { setTimerType(Qt::PreciseTimer); }
 
-    bool Enabled() const { return enabled_; }
+    bool Enabled() const { return isActive(); }
     /// Starts the period afresh when it turns on; no effect when unchanged.
-    void SetEnabled(bool enabled);
-    int Interval() const { return timer_.interval(); }
-    void SetInterval(int ms);
-
-signals:
-    void timeout();
-
-private:
-    void Update();
-
-    bool enabled_ = true;
-    // Precise: Qt's coarse timers may drift several ms per tick.
-    QTimer timer_;
+    /// With an Interval of 0 it stays off.
+    void SetEnabled(bool enabled)
+    {
+        if (enabled == isActive())
+            return;
+        if (enabled && interval() > 0)
+            start();
+        else
+            stop();
+    }
+    int Interval() const { return interval(); }
 };
 
 } // namespace vcl

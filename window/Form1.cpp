@@ -9,12 +9,12 @@ using CC = ComponentClass;
 
 namespace {
 
-FontDescription Font(int height, TColor color, Charset charset = Charset::Ansi, bool bold = false)
+FontDescription Font(int height, TColor color, bool bold = false)
 {
-    return {QStringLiteral("MS Sans Serif"), height, bold, color, charset};
+    return {QStringLiteral("MS Sans Serif"), height, bold, color};
 }
 
-const FontDescription kBold13White = Font(13, clWhite, Charset::Default, true);
+const FontDescription kBold13White = Font(13, clWhite, true);
 
 // What an indicator's colour says to a screen reader: the poller paints red
 // for a 1 (lit), black for a 0 and grey when the board could not be read.
@@ -90,7 +90,7 @@ std::vector<Row> Rows()
     return {
         {{.name = u"Button1"_qs, .cls = CC::Button, .parent = u"Form1"_qs,
           .bounds = {299, 183, 86, 58}, .caption = u"Button1"_qs,
-          .font = Font(15, clBlack, Charset::Ansi, true), .tabOrder = 0,
+          .font = Font(15, clBlack, true), .tabOrder = 0,
           .events = {{u"OnClick"_qs, u"Button1Click"_qs}}}},
         {{.name = u"Button2"_qs, .cls = CC::Button, .parent = u"Form1"_qs,
           .bounds = {392, 184, 57, 57}, .caption = u"Exit"_qs, .font = Font(16, clBlack),
@@ -169,7 +169,7 @@ FormDescription Build()
         // What a classic frame of 463 x 292 leaves inside it.
         .clientSize = {455, 265},
         .color = TColor(8421440),
-        .font = Font(10, clWindowText, Charset::Default),
+        .font = Font(10, clWindowText),
         .events = {{u"OnCreate"_qs, u"FormCreate"_qs}, {u"OnClose"_qs, u"FormClose"_qs}},
         .components = {},
     };

@@ -128,7 +128,7 @@ TEST_F(OutputsTest, SenderThatIsNoCheckBoxIsReportedAndSendsNothing)
         SCOPED_TRACE(sender ? sender->objectName().toStdString() : "null");
         boxes.clear();
         // As an event of that sender would run it: under the handler guard.
-        EXPECT_FALSE(vcl::Guard(sender, [&] { panel->CheckBox1Click(sender); }));
+        EXPECT_FALSE(vcl::Guard([&] { panel->CheckBox1Click(sender); }));
         EXPECT_EQ(boxes, std::vector{ErrorBox(u"Invalid class typecast."_qs)});
     }
     EXPECT_TRUE(fake::Calls().empty());

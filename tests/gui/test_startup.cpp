@@ -100,7 +100,7 @@ TEST_P(StartupTest, ShowsWhatTheDriversOpenReported)
 
     EXPECT_EQ(fake::Calls(), std::vector{fake::Init()});
     EXPECT_EQ(boxes, ExpectedBoxes());
-    EXPECT_FALSE(vcl::Application->Title().isEmpty());
+    EXPECT_FALSE(vcl::MessageTitle().isEmpty());
     EXPECT_EQ(visibleAtBox, std::vector<bool>(boxes.size(), false))
         << "a box came up after the window had appeared";
 

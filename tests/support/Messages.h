@@ -2,20 +2,19 @@
 #pragma once
 
 #include "vcl/Dialogs.h"
-#include "vcl/Forms.h"
 
 #include <QString>
 
 /// A notice (ShowMessage): the application's title and no icon.
 inline vcl::MessageBoxRequest Notice(const QString& text)
 {
-    return {vcl::Application->Title(), text, vcl::MessageIcon::None};
+    return {vcl::MessageTitle(), text, vcl::MessageIcon::None};
 }
 
 /// An error report: the application's title and the stop icon.
 inline vcl::MessageBoxRequest ErrorBox(const QString& text)
 {
-    return {vcl::Application->Title(), text, vcl::MessageIcon::Stop};
+    return {vcl::MessageTitle(), text, vcl::MessageIcon::Stop};
 }
 
 /// The conversion's own error message for a text that is no number.

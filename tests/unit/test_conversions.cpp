@@ -84,7 +84,7 @@ TEST(DefaultTitle, IsTheFileNameCutAtItsFirstDotAfterTheFirstLetterLowered)
         {"relative/Panel", "Panel"},
     };
     for (const auto& [path, title] : cases)
-        EXPECT_EQ(vcl::TApplication::DefaultTitle(QString::fromUtf8(path)), QString::fromUtf8(title));
+        EXPECT_EQ(vcl::DefaultTitle(QString::fromUtf8(path)), QString::fromUtf8(title));
 }
 
 } // namespace
