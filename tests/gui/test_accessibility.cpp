@@ -127,15 +127,6 @@ protected:
         }
         return values;
     }
-
-    static std::size_t Receives() { return fake::CallsTo(Entry::ReceiveRABoard).size(); }
-
-    /// Waits for a tick that starts after this call.
-    bool NextTick()
-    {
-        const std::size_t before = Receives();
-        return WaitFor([&] { return Receives() > before; });
-    }
 };
 
 // A combo box is the one exception Qt makes: on Unix it reads the text in

@@ -58,19 +58,6 @@ const FaultCase kFaults[] = {
 
 class FaultTest : public PanelTest, public ::testing::WithParamInterface<FaultCase>
 {
-protected:
-    vcl::TCheckBox* Box(int k) const
-    {
-        return Find<vcl::TCheckBox>(u"CheckBox"_qs + QString::number(k));
-    }
-
-    void SelectBoard(const char* text)
-    {
-        QWidget* edit = Find(u"eSelect"_qs);
-        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(edit, QString::fromLatin1(text));
-        ASSERT_EQ(form->eSelect->text(), QString::fromLatin1(text));
-    }
 };
 
 TEST_P(FaultTest, PanelShowsTheFailureAndKeepsRunning)
@@ -82,9 +69,7 @@ TEST_P(FaultTest, PanelShowsTheFailureAndKeepsRunning)
     Launch();
 
     if (c.message != nullptr) {
-        EXPECT_EQ(boxes, (std::vector<vcl::MessageBoxRequest>{{vcl::MessageTitle(),
-                                                               QString::fromLatin1(c.message),
-                                                               vcl::MessageIcon::None}}));
+        EXPECT_EQ(boxes, std::vector{Notice(QString::fromLatin1(c.message))});
         EXPECT_EQ(form->eTotal->text(), u"0"_qs);
         EXPECT_FALSE(form->Button1->isEnabled());
         // Nothing can start the panel or drive an output...
@@ -100,7 +85,7 @@ TEST_P(FaultTest, PanelShowsTheFailureAndKeepsRunning)
     }
     ASSERT_TRUE(form->Button1->isEnabled());
     const std::uint16_t b = std::uint16_t(QString::fromLatin1(c.board).toUShort());
-    SelectBoard(c.board);
+    Enter(u"eSelect"_qs, QString::fromLatin1(c.board));
 
     // Under the fault: the outputs follow the boxes and the failure shows on
     // the indicators only.
@@ -126,7 +111,7 @@ TEST_P(FaultTest, PanelShowsTheFailureAndKeepsRunning)
 
     // A stop, the first board, a start: the image goes to it whole.
     Click(u"Button1"_qs);
-    SelectBoard("0");
+    Enter(u"eSelect"_qs, u"0"_qs);
     Click(u"Button1"_qs);
     ASSERT_TRUE(NextTick());
     EXPECT_EQ(Shown(), ColoursOf(kInput));

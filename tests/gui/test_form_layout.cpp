@@ -138,44 +138,6 @@ protected:
     }
 
     static QString ParentName(QObject* component) { return component->parent()->objectName(); }
-
-    /// The focusable controls met along Qt's focus chain, starting at Button1
-    /// and going once round the window.
-    QStringList FocusChainFromButton1() const
-    {
-        QStringList names;
-        QWidget* start = Find(u"Button1"_qs);
-        QWidget* widget = start;
-        do {
-            if ((widget->focusPolicy() & Qt::TabFocus) && form->FindComponent(widget->objectName()))
-                names << widget->objectName();
-            widget = widget->nextInFocusChain();
-        } while (widget != start);
-        return names;
-    }
-
-    /// The controls that Tab actually lands on, starting from Button1 and
-    /// pressing Tab until the focus comes back to it (at most 40 presses).
-    QStringList TabStopsFromButton1()
-    {
-        form->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(form));
-        QWidget* start = Find(u"Button1"_qs);
-        start->setFocus(Qt::OtherFocusReason);
-        QStringList names;
-        for (int presses = 0; presses < 40; ++presses) {
-            QWidget* focus = QApplication::focusWidget();
-            if (focus == nullptr) {
-                names << u"<nothing>"_qs;
-                break;
-            }
-            if (presses > 0 && focus == start)
-                break;
-            names << focus->objectName();
-            QTest::keyClick(focus, Qt::Key_Tab);
-        }
-        return names;
-    }
 };
 
 TEST_F(FormLayoutTest, ComponentsAreCreatedInOrder)
@@ -242,7 +204,7 @@ TEST_F(FormLayoutTest, StatesAreTheDesignValuesAfterStartUp)
 {
     EXPECT_FALSE(Find(u"GroupBox1"_qs)->isEnabled());
     for (int k = 1; k <= 16; ++k) {
-        auto* box = Find<vcl::TCheckBox>(u"CheckBox"_qs + QString::number(k));
+        auto* box = Box(k);
         EXPECT_FALSE(box->isChecked()) << k;
         EXPECT_FALSE(box->isEnabled()) << k;
     }
@@ -462,40 +424,17 @@ TEST_F(FormLayoutTest, EachIndicatorIsPaintedAboveItsShadow)
     }
 }
 
-// Tab follows the tab order within each parent, entering a group box where the
-// group box stands; disabled controls are passed over.
-TEST_F(FormLayoutTest, TabOrderFollowsEachParentsOrder)
-{
-    QStringList chain{u"Button1"_qs, u"Button2"_qs};
-    for (int k = 1; k <= 16; ++k)
-        chain << u"CheckBox"_qs + QString::number(k);
-    chain << u"eTotal"_qs << u"eSelect"_qs << u"ePort"_qs << u"eSA"_qs << u"eRA"_qs;
-    EXPECT_EQ(FocusChainFromButton1(), chain);
-
-    // Idle: the output boxes (disabled group) and eTotal (disabled) are passed over.
-    EXPECT_EQ(TabStopsFromButton1(), (QStringList{u"Button1"_qs, u"Button2"_qs, u"eSelect"_qs,
-                                                  u"ePort"_qs, u"eSA"_qs, u"eRA"_qs}));
-
-    // Polling: the boxes take focus in bit order; Exit and the address selectors are locked.
-    Click(u"Button1"_qs);
-    ASSERT_EQ(form->Button1->text(), u"Stop"_qs);
-    QStringList polling{u"Button1"_qs};
-    for (int k = 1; k <= 16; ++k)
-        polling << u"CheckBox"_qs + QString::number(k);
-    polling << u"eSelect"_qs;
-    EXPECT_EQ(TabStopsFromButton1(), polling);
-}
-
 TEST_F(FormLayoutTest, FindComponentIgnoresLetterCase)
 {
     // Found (the exact name expected), or nullptr: found nothing. The form is
     // not one of its own components.
     const std::pair<const char*, const char*> cases[] = {
-        {"spin0a", "spIn0A"}, {"SPIN0A", "spIn0A"},    {"spIn0A", "spIn0A"},
-        {"spin00", "spIn00"}, {"button1", "Button1"},  {"ETOTAL", "eTotal"},
-        {"timer1", "Timer1"}, {"shape31", "Shape31"},  {"port", "Port"},
-        {"form1", nullptr},   {"spIn10", nullptr},     {"spIn0G", nullptr},
-        {"spIn0", nullptr},   {"CheckBox17", nullptr}, {"", nullptr},
+        {"spin0a", "spIn0A"}, {"SPIN0A", "spIn0A"}, {"spIn0A", "spIn0A"},
+        {"spin00", "spIn00"}, {"SPIN0F", "spIn0F"}, {"button1", "Button1"},
+        {"ETOTAL", "eTotal"}, {"timer1", "Timer1"}, {"shape31", "Shape31"},
+        {"port", "Port"},     {"form1", nullptr},   {"spIn10", nullptr},
+        {"spIn0G", nullptr},  {"spIn0", nullptr},   {"CheckBox17", nullptr},
+        {"", nullptr},
     };
     for (const auto& [lookup, found] : cases) {
         QObject* component = form->FindComponent(QString::fromLatin1(lookup));
@@ -504,6 +443,7 @@ TEST_F(FormLayoutTest, FindComponentIgnoresLetterCase)
         } else {
             ASSERT_NE(component, nullptr) << lookup;
             EXPECT_EQ(component->objectName(), QString::fromLatin1(found)) << lookup;
+            EXPECT_EQ(component, Find<QObject>(QString::fromLatin1(found))) << lookup;
         }
     }
 }

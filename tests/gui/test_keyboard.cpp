@@ -13,14 +13,6 @@ namespace {
 class KeyboardTest : public PanelTest
 {
 protected:
-    /// Shows the panel and gives it the keyboard.
-    void LaunchFocused()
-    {
-        Launch();
-        form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
-    }
-
     /// The object name of the focused control; an editable combo box's inner
     /// field counts as the combo box.
     static QString Focused()
@@ -48,8 +40,6 @@ protected:
         QTest::simulateEvent(window, false, key, Qt::NoModifier, {}, false);
     }
 
-    static std::vector<fake::Call> Sends() { return fake::CallsTo(Entry::SendSABoard); }
-
     bool Polling() const { return form->Timer1->Enabled(); }
 };
 
@@ -59,6 +49,25 @@ QStringList OutputBoxes()
     for (int k = 1; k <= 16; ++k)
         names << u"CheckBox"_qs + vcl::IntToStr(k);
     return names;
+}
+
+// Qt's focus chain holds every control that takes Tab, enabled or not, in
+// the tab order within each parent, entering a group box where it stands.
+TEST_F(KeyboardTest, FocusChainFollowsEachParentsOrder)
+{
+    Launch();
+    QStringList chain;
+    QWidget* start = Find(u"Button1"_qs);
+    QWidget* widget = start;
+    do {
+        if ((widget->focusPolicy() & Qt::TabFocus) && form->FindComponent(widget->objectName()))
+            chain << widget->objectName();
+        widget = widget->nextInFocusChain();
+    } while (widget != start);
+    const QStringList expected =
+        QStringList{u"Button1"_qs, u"Button2"_qs} + OutputBoxes() +
+        QStringList{u"eTotal"_qs, u"eSelect"_qs, u"ePort"_qs, u"eSA"_qs, u"eRA"_qs};
+    EXPECT_EQ(chain, expected);
 }
 
 // The window opens with the focus where the tab order starts; Tab then walks
@@ -76,7 +85,7 @@ TEST_F(KeyboardTest, TabFollowsTheFormsOrderOverTheEnabledControls)
         {"idle", {u"Button1"_qs, u"Button2"_qs, u"eSelect"_qs, u"ePort"_qs, u"eSA"_qs, u"eRA"_qs}},
         {"polling", QStringList{u"Button1"_qs} + OutputBoxes() + QStringList{u"eSelect"_qs}},
     };
-    LaunchFocused();
+    Launch();
     EXPECT_EQ(Focused(), u"Button1"_qs);
     for (const Mode& mode : modes) {
         SCOPED_TRACE(mode.name);
@@ -109,7 +118,7 @@ TEST_F(KeyboardTest, ReturnEnterAndSpaceOnButton1StartAndStop)
         {"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier},
         {"Space", Qt::Key_Space, Qt::NoModifier},
     };
-    LaunchFocused();
+    Launch();
     auto* button = Find<QPushButton>(u"Button1"_qs);
     auto* exit = Find(u"Button2"_qs);
     ASSERT_EQ(Focused(), u"Button1"_qs);
@@ -138,7 +147,7 @@ TEST_F(KeyboardTest, ReturnEnterAndSpaceOnButton1StartAndStop)
 // between start and stop at the keyboard's repeat rate.
 TEST_F(KeyboardTest, HoldingReturnOrSpaceOnButton1ClicksOnce)
 {
-    LaunchFocused();
+    Launch();
     auto* button = Find<QPushButton>(u"Button1"_qs);
     ASSERT_EQ(Focused(), u"Button1"_qs);
     const std::vector<fake::Call> start(2, fake::Send(0, 0, 0, 0));
@@ -156,7 +165,7 @@ TEST_F(KeyboardTest, HoldingReturnOrSpaceOnButton1ClicksOnce)
 // on each. Every toggle sends the whole output word, as a click does.
 TEST_F(KeyboardTest, SpaceTogglesTheFocusedOutputBoxAndSendsTheWholeWord)
 {
-    LaunchFocused();
+    Launch();
     Press(Qt::Key_Space);
     ASSERT_TRUE(Polling());
     for (int i = 0; i < 3; ++i)
@@ -173,14 +182,14 @@ TEST_F(KeyboardTest, SpaceTogglesTheFocusedOutputBoxAndSendsTheWholeWord)
               (std::vector<fake::Call>{fake::Send(0, 0, 0, 0), fake::Send(0, 0, 0, 0),
                                        fake::Send(0, 0, 0, 0x0004), fake::Send(0, 0, 0, 0x000C),
                                        fake::Send(0, 0, 0, 0x0008)}));
-    EXPECT_FALSE(Find<vcl::TCheckBox>(u"CheckBox3"_qs)->Checked());
-    EXPECT_TRUE(Find<vcl::TCheckBox>(u"CheckBox4"_qs)->Checked());
+    EXPECT_FALSE(Box(3)->Checked());
+    EXPECT_TRUE(Box(4)->Checked());
     EXPECT_EQ(DOData, 0x0008);
 }
 
 TEST_F(KeyboardTest, ReturnOnExitClosesThePanelAndTheDriverOnce)
 {
-    LaunchFocused();
+    Launch();
     Press(Qt::Key_Tab);
     ASSERT_EQ(Focused(), u"Button2"_qs);
     Press(Qt::Key_Return);

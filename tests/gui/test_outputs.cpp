@@ -5,7 +5,6 @@
 #include <initializer_list>
 #include <vector>
 
-using fake::Entry;
 using fake::Send;
 
 namespace {
@@ -13,13 +12,8 @@ namespace {
 class OutputsTest : public PanelTest
 {
 protected:
-    vcl::TCheckBox* Box(int k) const
-    {
-        return Find<vcl::TCheckBox>(u"CheckBox"_qs + QString::number(k));
-    }
     void Tick(int k) { Click(Box(k)); }
     void StartStop() { Click(u"Button1"_qs); }
-    static std::vector<fake::Call> Sends() { return fake::CallsTo(Entry::SendSABoard); }
 
     /// The sends to board 0, port 0, send address 0 carrying these words.
     static std::vector<fake::Call> SendsOf(std::initializer_list<uint16_t> words)
@@ -28,17 +22,6 @@ protected:
         for (uint16_t word : words)
             calls.push_back(Send(0, 0, 0, word));
         return calls;
-    }
-
-    /// The word the boxes show: bit k-1 for each ticked CheckBox k.
-    uint16_t Shown() const
-    {
-        uint16_t word = 0;
-        for (int k = 1; k <= 16; ++k) {
-            if (Box(k)->Checked())
-                word |= uint16_t(1u << (k - 1));
-        }
-        return word;
     }
 };
 
@@ -73,7 +56,7 @@ TEST_F(OutputsTest, ChangesCombineIntoOneImageSentWhole)
         Tick(step.box);
         expected.push_back(Send(0, 0, 0, step.sent));
         EXPECT_EQ(Sends(), expected);
-        EXPECT_EQ(Shown(), step.sent);
+        EXPECT_EQ(Ticked(), step.sent);
     }
 }
 
@@ -111,7 +94,7 @@ TEST_P(RestartTest, RestartResendsTheImageTheBoxesShow)
     // Before any tick: the two sends are all that the start makes.
     const uint16_t image = GetParam().image;
     EXPECT_EQ(fake::Calls(), SendsOf({image, image}));
-    EXPECT_EQ(Shown(), image);
+    EXPECT_EQ(Ticked(), image);
 }
 
 // Box 1 ticked or not: the start sets or clears bit 0 and sends the rest as it is.
@@ -146,9 +129,7 @@ TEST_F(OutputsTest, SenderThatIsNoCheckBoxIsReportedAndSendsNothing)
         boxes.clear();
         // As an event of that sender would run it: under the handler guard.
         EXPECT_FALSE(vcl::Guard([&] { panel->CheckBox1Click(sender); }));
-        EXPECT_EQ(boxes, (std::vector<vcl::MessageBoxRequest>{{vcl::MessageTitle(),
-                                                               u"Invalid class typecast."_qs,
-                                                               vcl::MessageIcon::Stop}}));
+        EXPECT_EQ(boxes, std::vector{ErrorBox(u"Invalid class typecast."_qs)});
     }
     EXPECT_TRUE(fake::Calls().empty());
     // The image is untouched and the panel goes on.
@@ -170,7 +151,7 @@ TEST_F(OutputsTest, IdlePanelIgnoresClicksOnTheBoxes)
     Tick(2);
     StartStop();
     clickAll(); // after a stop
-    EXPECT_EQ(Shown(), 0x0002);
+    EXPECT_EQ(Ticked(), 0x0002);
     EXPECT_EQ(Sends(), SendsOf({0x0000, 0x0000, 0x0002}));
 }
 

@@ -15,21 +15,18 @@ namespace {
 class PollerTest : public PanelTest
 {
 protected:
-    /// Processes events for 350 ms: several ticks' worth, had the timer kept
-    /// running. A wait only; nothing is measured.
-    static void LetSeveralIntervalsPass()
+    /// Processes events until three of `timer`'s intervals have passed, as a
+    /// probe of the same interval and precision counts them from now. Qt
+    /// fires due timers in the order they fall due, so a poll timer that had
+    /// kept running would tick before each of the probe's timeouts.
+    static void LetThreeIntervalsPass(const vcl::TTimer& timer)
     {
-        QObject context;
-        bool passed = false;
-        QTimer::singleShot(350, &context, [&] { passed = true; });
-        ASSERT_TRUE(WaitFor([&] { return passed; }));
-    }
-
-    /// Replaces the whole text of an edit or editable combo box by typing.
-    static void Type(QWidget* widget, const QString& text)
-    {
-        QTest::keyClick(widget, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(widget, text);
+        QTimer probe;
+        probe.setTimerType(Qt::PreciseTimer);
+        int intervals = 0;
+        QObject::connect(&probe, &QTimer::timeout, [&] { ++intervals; });
+        probe.start(timer.Interval());
+        ASSERT_TRUE(WaitFor([&] { return intervals >= 3; }));
     }
 };
 
@@ -85,9 +82,9 @@ TEST_F(PollerTest, StartSendsTwiceAndTheFirstReceiveComesOneIntervalLater)
 TEST_F(PollerTest, ReceiveAddressesTheBoardPortAndReceiveAddressChosenBeforeStart)
 {
     Launch();
-    Type(Find(u"eSelect"_qs), u"2"_qs);
+    Enter(u"eSelect"_qs, u"2"_qs);
     QTest::keyClick(Find(u"ePort"_qs), Qt::Key_Down); // 0 -> 1
-    Type(Find(u"eRA"_qs), u"12"_qs);
+    Enter(u"eRA"_qs, u"12"_qs);
     ASSERT_EQ(form->ePort->Text(), u"1"_qs);
     ASSERT_EQ(form->eRA->Text(), u"12"_qs);
 
@@ -161,7 +158,7 @@ TEST_F(PollerTest, StopFreezesTheIndicatorsAndRestartRepaintsFromItsFirstTick)
     Click(u"Button1"_qs);
     ASSERT_EQ(form->Button1->text(), u"Active"_qs);
     const std::vector<fake::Call> atStop = fake::Calls();
-    LetSeveralIntervalsPass();
+    LetThreeIntervalsPass(*timer);
     EXPECT_FALSE(timer->Enabled());
     EXPECT_EQ(fake::Calls(), atStop) << "the driver was called after the stop";
     EXPECT_EQ(Shown(), ColoursOf(0x0005));
@@ -174,14 +171,6 @@ TEST_F(PollerTest, StopFreezesTheIndicatorsAndRestartRepaintsFromItsFirstTick)
     EXPECT_EQ(std::vector<fake::Call>(restart, restart + 3),
               (std::vector<fake::Call>{fake::Send(0, 0, 0, 0), fake::Send(0, 0, 0, 0),
                                        fake::Receive(0, 0, 8)}));
-}
-
-TEST_F(PollerTest, IndicatorNamesAreFoundWhateverTheLetterCase)
-{
-    Launch();
-    EXPECT_EQ(form->FindComponent(u"spin0a"_qs), Indicator(10));
-    EXPECT_EQ(form->FindComponent(u"SPIN0F"_qs), Indicator(15));
-    EXPECT_EQ(form->FindComponent(u"spIn10"_qs), nullptr);
 }
 
 } // namespace

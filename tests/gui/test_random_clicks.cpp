@@ -18,22 +18,6 @@ constexpr int kClicksPerCheckedTick = 1000;
 class RandomClicksTest : public PanelTest
 {
 protected:
-    vcl::TCheckBox* Box(int bit) const
-    {
-        return Find<vcl::TCheckBox>(u"CheckBox"_qs + QString::number(bit + 1));
-    }
-
-    /// The word the boxes show: bit n for each ticked box of Tag n.
-    std::uint16_t Ticked() const
-    {
-        std::uint16_t word = 0;
-        for (int bit = 0; bit < 16; ++bit) {
-            if (Box(bit)->Checked())
-                word |= std::uint16_t(1u << bit);
-        }
-        return word;
-    }
-
     /// The word the indicators show, 1 for each red one.
     std::uint16_t Lit() const
     {
@@ -43,12 +27,6 @@ protected:
                 word |= std::uint16_t(1u << n);
         }
         return word;
-    }
-
-    bool NextTick()
-    {
-        const std::size_t before = fake::CallsTo(Entry::ReceiveRABoard).size();
-        return WaitFor([&] { return fake::CallsTo(Entry::ReceiveRABoard).size() > before; });
     }
 };
 
@@ -68,7 +46,7 @@ TEST_F(RandomClicksTest, EverySendCarriesTheWholeImageAndTheLastIsWhatTheBoxesSh
     std::vector<fake::Call> expected{fake::Send(0, 0, 0, 0), fake::Send(0, 0, 0, 0)};
     for (int i = 1; i <= kClicks; ++i) {
         const int bit = int(random() % 16);
-        Click(Box(bit));
+        Click(Box(bit + 1));
         image ^= std::uint16_t(1u << bit);
         expected.push_back(fake::Send(0, 0, 0, image));
         if (i % kClicksPerCheckedTick == 0) {

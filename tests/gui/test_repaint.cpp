@@ -30,10 +30,8 @@ protected:
     {
         fake::Driver().inputWord = word;
         fake::Driver().receiveStatus = fails ? 1 : 0;
-        const auto before = fake::CallsTo(fake::Entry::ReceiveRABoard).size();
         Click(u"Button1"_qs);
-        ASSERT_TRUE(
-            WaitFor([&] { return fake::CallsTo(fake::Entry::ReceiveRABoard).size() > before; }));
+        ASSERT_TRUE(NextTick());
         Click(u"Button1"_qs);
     }
 };

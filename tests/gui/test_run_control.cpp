@@ -1,11 +1,10 @@
-// Starting and stopping: the mode table, the image pushed at each start, the
-// board taken from eSelect, and closing.
+// Starting and stopping: the mode table, the image pushed at each start and
+// the board taken from eSelect. Closing is the start-up test's.
 #include "support/PanelTest.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QWindow>
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -21,19 +20,6 @@ protected:
     void StartStop() { Click(u"Button1"_qs); }
     QString Caption() const { return Find<QAbstractButton>(u"Button1"_qs)->text(); }
     vcl::TTimer* Timer() const { return form->findChild<vcl::TTimer*>(u"Timer1"_qs); }
-
-    /// Types `text` over the whole text of an edit, as the operator does.
-    void TypeInto(const QString& name, const QString& text)
-    {
-        QWidget* edit = Find(name);
-        Click(edit);
-        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-        if (text.isEmpty())
-            QTest::keyClick(edit, Qt::Key_Backspace);
-        else
-            QTest::keyClicks(edit, text);
-        EXPECT_EQ(Find<QLineEdit>(name)->text(), text);
-    }
 
     /// Clicks into a closed combo box and moves down its list with the arrow key.
     void ArrowDownTo(const QString& name, const QString& entry)
@@ -65,12 +51,6 @@ protected:
             EXPECT_EQ(Find(QString::fromUtf8(row.name))->isEnabled(),
                       polling ? row.polling : row.idle)
                 << row.name;
-    }
-
-    static vcl::MessageBoxRequest ConversionError(const QString& text)
-    {
-        return {vcl::MessageTitle(), u"'"_qs + text + u"' is not a valid integer value."_qs,
-                vcl::MessageIcon::Stop};
     }
 };
 
@@ -109,7 +89,7 @@ TEST_F(RunControlTest, StopMakesNoDriverCallAndEndsPolling)
 {
     Launch();
     StartStop();
-    ASSERT_TRUE(WaitFor([] { return !fake::CallsTo(Entry::ReceiveRABoard).empty(); }));
+    ASSERT_TRUE(NextTick());
     const std::size_t before = fake::Calls().size();
     StartStop();
     EXPECT_EQ(fake::Calls().size(), before);
@@ -126,11 +106,11 @@ TEST_F(RunControlTest, BoardIsTheLow16BitsOfESelectAtStart)
     Launch();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        TypeInto(u"eSelect"_qs, QString::fromUtf8(c.text));
+        Enter(u"eSelect"_qs, QString::fromUtf8(c.text));
         fake::Reset();
         StartStop();
         Click(u"CheckBox2"_qs);
-        ASSERT_TRUE(WaitFor([] { return !fake::CallsTo(Entry::ReceiveRABoard).empty(); }));
+        ASSERT_TRUE(NextTick());
         Click(u"CheckBox2"_qs);
         StartStop();
         EXPECT_EQ(fake::CallsTo(Entry::SendSABoard),
@@ -145,12 +125,12 @@ TEST_F(RunControlTest, BoardIsTheLow16BitsOfESelectAtStart)
 TEST_F(RunControlTest, EditingTheBoardWhilePollingWaitsForTheNextStart)
 {
     Launch();
-    TypeInto(u"eSelect"_qs, u"2"_qs);
+    Enter(u"eSelect"_qs, u"2"_qs);
     StartStop();
-    TypeInto(u"eSelect"_qs, u"5"_qs);
+    Enter(u"eSelect"_qs, u"5"_qs);
     fake::Reset();
     Click(u"CheckBox1"_qs);
-    ASSERT_TRUE(WaitFor([] { return !fake::CallsTo(Entry::ReceiveRABoard).empty(); }));
+    ASSERT_TRUE(NextTick());
     EXPECT_EQ(fake::CallsTo(Entry::SendSABoard), (std::vector<fake::Call>{Send(2, 0, 0, 1)}));
     EXPECT_EQ(fake::CallsTo(Entry::ReceiveRABoard).back(), fake::Receive(2, 0, 8));
     StartStop();
@@ -162,22 +142,22 @@ TEST_F(RunControlTest, EditingTheBoardWhilePollingWaitsForTheNextStart)
 TEST_F(RunControlTest, RejectedBoardNumberLeavesThePanelIdle)
 {
     Launch();
-    TypeInto(u"eSelect"_qs, u"2"_qs);
+    Enter(u"eSelect"_qs, u"2"_qs);
     StartStop();
     StartStop();
     for (const QString& text : {u"abc"_qs, u""_qs, u"2 "_qs}) {
         SCOPED_TRACE(text.toStdString());
-        TypeInto(u"eSelect"_qs, text);
+        Enter(u"eSelect"_qs, text);
         fake::Reset();
         boxes.clear();
         StartStop();
-        EXPECT_EQ(boxes, std::vector<vcl::MessageBoxRequest>{ConversionError(text)});
+        EXPECT_EQ(boxes, std::vector{ConversionError(text)});
         EXPECT_TRUE(fake::Calls().empty());
         ExpectMode(false);
         EXPECT_EQ(ActiveBoard, 2); // no call shows the board while idle
     }
     // A good number starts the panel as ever.
-    TypeInto(u"eSelect"_qs, u"3"_qs);
+    Enter(u"eSelect"_qs, u"3"_qs);
     fake::Reset();
     StartStop();
     EXPECT_EQ(fake::Calls(), (std::vector<fake::Call>{Send(3, 0, 0, 0), Send(3, 0, 0, 0)}));
@@ -196,15 +176,6 @@ TEST_F(RunControlTest, NewSendAddressGetsTheUnchangedImageTwice)
     StartStop();
     EXPECT_EQ(fake::Calls(),
               (std::vector<fake::Call>{Send(0, 0, 6, 0x0005), Send(0, 0, 6, 0x0005)}));
-}
-
-TEST_F(RunControlTest, ExitClosesTheFormAndTheDriver)
-{
-    Launch();
-    Click(u"Button2"_qs);
-    EXPECT_TRUE(form->Closed());
-    EXPECT_FALSE(form->isVisible());
-    EXPECT_EQ(fake::Calls(), (std::vector<fake::Call>{fake::Init(), fake::Close()}));
 }
 
 TEST_F(RunControlTest, WhilePollingExitAndSelectorsIgnoreTheOperator)
@@ -277,27 +248,6 @@ TEST_F(RunControlTest, LockedControlsLookLockedAndUnlockedOnesDoNot)
         const double base = luminance(field->palette().color(QPalette::Base));
         EXPECT_GE((std::max(text, base) + 0.05) / (std::min(text, base) + 0.05), 2.0) << name;
     }
-}
-
-TEST_F(RunControlTest, WindowCloseCommandClosesWhilePolling)
-{
-    Launch();
-    StartStop();
-    ASSERT_TRUE(WaitFor([] { return !fake::CallsTo(Entry::ReceiveRABoard).empty(); }));
-    bool timerOffAtClose = false;
-    fake::SetOnCall([&](const fake::Call& call) {
-        if (call.entry == Entry::DriverClose)
-            timerOffAtClose = !Timer()->Enabled();
-    });
-    const std::size_t sendsBefore = fake::CallsTo(Entry::SendSABoard).size();
-    // What the window manager's close button asks of the platform.
-    ASSERT_NE(form->windowHandle(), nullptr);
-    form->windowHandle()->close();
-    EXPECT_TRUE(form->Closed());
-    EXPECT_TRUE(timerOffAtClose);
-    EXPECT_EQ(fake::Calls().back(), fake::Close());
-    EXPECT_EQ(fake::CallsTo(Entry::DriverClose).size(), 1u);
-    EXPECT_EQ(fake::CallsTo(Entry::SendSABoard).size(), sendsBefore);
 }
 
 } // namespace

@@ -35,13 +35,6 @@ const char* Name(How how)
     return "?";
 }
 
-/// Gives the box the focus, as a click into its text does.
-void FocusText(TComboBox* combo)
-{
-    QTest::mouseClick(combo->lineEdit(), Qt::LeftButton, {}, combo->lineEdit()->rect().center());
-    EXPECT_TRUE(combo->hasFocus());
-}
-
 /// Opens the list with the arrow button, moves onto the entry and clicks it.
 void ChooseWithMouse(TComboBox* combo, const QString& entry)
 {
@@ -69,23 +62,12 @@ void ChooseWithMouse(TComboBox* combo, const QString& entry)
 /// Steps the closed box to the entry with the arrow keys.
 void ChooseWithKeys(TComboBox* combo, const QString& entry)
 {
-    FocusText(combo);
+    operate::FocusText(combo);
     const int row = combo->findText(entry);
     ASSERT_GE(row, 0) << entry.toStdString();
     while (combo->currentIndex() != row)
         QTest::keyClick(combo, combo->currentIndex() < row ? Qt::Key_Down : Qt::Key_Up);
     EXPECT_EQ(combo->currentText(), entry);
-}
-
-/// Types over the whole text; an empty text clears it.
-void TypeOver(TComboBox* combo, const QString& text)
-{
-    FocusText(combo);
-    QTest::keyClick(combo, Qt::Key_A, Qt::ControlModifier);
-    if (text.isEmpty())
-        QTest::keyClick(combo, Qt::Key_Backspace);
-    else
-        QTest::keyClicks(combo, text);
 }
 
 void Operate(TComboBox* combo, How how, const QString& text)
@@ -98,7 +80,7 @@ void Operate(TComboBox* combo, How how, const QString& text)
         ChooseWithKeys(combo, text);
         break;
     case How::Typed:
-        TypeOver(combo, text);
+        operate::TypeOver(combo, text);
         break;
     }
 }
@@ -117,14 +99,6 @@ struct Addresses
 class SelectorsTest : public PanelTest
 {
 protected:
-    TForm1* Launch()
-    {
-        TForm1* panel = PanelTest::Launch();
-        // Typed text completes only in the box that has the focus.
-        EXPECT_TRUE(QTest::qWaitForWindowActive(panel));
-        return panel;
-    }
-
     TComboBox* Combo(const char* name) const { return Find<TComboBox>(QString::fromUtf8(name)); }
 
     /// Starts, lets one tick poll, stops: the addresses the panel used.
@@ -132,7 +106,7 @@ protected:
     {
         fake::Reset();
         Click(u"Button1"_qs);
-        EXPECT_TRUE(WaitFor([] { return !fake::CallsTo(Entry::ReceiveRABoard).empty(); }));
+        EXPECT_TRUE(NextTick());
         Click(u"Button1"_qs);
         const auto sends = fake::CallsTo(Entry::SendSABoard);
         const auto receives = fake::CallsTo(Entry::ReceiveRABoard);
@@ -140,22 +114,6 @@ protected:
             return {};
         EXPECT_EQ(receives.front().port, sends.front().port);
         return {sends.front().port, sends.front().address, receives.front().address};
-    }
-
-    std::vector<QString> BoxTexts() const
-    {
-        std::vector<QString> texts;
-        for (const vcl::MessageBoxRequest& box : boxes) {
-            EXPECT_EQ(box.title, vcl::MessageTitle());
-            EXPECT_EQ(box.icon, vcl::MessageIcon::Stop);
-            texts.push_back(box.text);
-        }
-        return texts;
-    }
-
-    static QString ConversionError(const char* text)
-    {
-        return u"'"_qs + QString::fromUtf8(text) + u"' is not a valid integer value."_qs;
     }
 };
 
@@ -216,7 +174,7 @@ TEST_F(SelectorsTest, TypedTextThatIsNoEntryIsShownButNotUsed)
             if (combo->findText(text) >= 0)
                 continue; // "5" is an entry of eSA
             const int entries = combo->count();
-            TypeOver(combo, text);
+            operate::TypeOver(combo, text);
             EXPECT_EQ(combo->currentText(), text) << name;
             QTest::keyClick(combo, Qt::Key_Return);
             EXPECT_EQ(combo->count(), entries) << name;
@@ -253,10 +211,10 @@ TEST_P(ChangeTest, ReceiveAddressTakesEveryChangeOfItsText)
     Launch();
     Operate(Combo("eRA"), c.how, QString::fromUtf8(c.text));
     EXPECT_EQ(Combo("eRA")->currentText(), QString::fromUtf8(c.shown));
-    std::vector<QString> expected;
+    std::vector<vcl::MessageBoxRequest> expected;
     for (const char* text : c.rejected)
-        expected.push_back(ConversionError(text));
-    EXPECT_EQ(BoxTexts(), expected);
+        expected.push_back(ConversionError(QString::fromUtf8(text)));
+    EXPECT_EQ(boxes, expected);
     // The panel stays idle and starts as ever, with the last good number.
     EXPECT_EQ(Find<QAbstractButton>(u"Button1"_qs)->text(), u"Active"_qs);
     EXPECT_EQ(Used(), (Addresses{0, 0, c.ra}));
@@ -281,8 +239,8 @@ TEST_F(SelectorsTest, ReceiveAddressKeepsItsNumberThroughARejectedText)
 {
     Launch();
     ChooseWithMouse(Combo("eRA"), u"14"_qs);
-    TypeOver(Combo("eRA"), u""_qs);
-    EXPECT_EQ(BoxTexts(), std::vector<QString>{ConversionError("")});
+    operate::TypeOver(Combo("eRA"), u""_qs);
+    EXPECT_EQ(boxes, std::vector{ConversionError(u""_qs)});
     EXPECT_EQ(Used(), (Addresses{0, 0, 14}));
     ChooseWithKeys(Combo("eRA"), u"15"_qs);
     EXPECT_EQ(Used(), (Addresses{0, 0, 15}));
@@ -300,7 +258,7 @@ TEST(ComboBoxTriggers, CompletionThatReachesAnEntrySelectsIt)
     QSignalSpy changed(&combo, &QComboBox::editTextChanged);
     combo.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&combo));
-    FocusText(&combo);
+    operate::FocusText(&combo);
     QTest::keyClick(&combo, Qt::Key_A, Qt::ControlModifier);
 
     QTest::keyClicks(&combo, u"1"_qs);

@@ -27,6 +27,7 @@ struct StartCase
 };
 
 const StartCase kStarts[] = {
+    {"OneBoard", 0, 1, false, "1", nullptr, true},
     {"ThreeBoards", 0, 3, false, "3", nullptr, true},
     {"BoardCountIsUnsigned", 0, 65535, false, "65535", nullptr, true},
     {"FailedOpenThatStillWroteACount", 1, 3, true, "0", "Device driver Open Error!!", false},
@@ -37,6 +38,14 @@ const StartCase kStarts[] = {
 std::string NameOf(const StartCase& c)
 {
     return c.name;
+}
+
+/// Scripts the fake driver's open to answer as `c` says.
+void OpenAs(const StartCase& c)
+{
+    fake::Driver().initStatus = c.status;
+    fake::Driver().boards = c.boards;
+    fake::Driver().initWritesBoardsOnFailure = c.writesBoardsOnFailure;
 }
 
 /// Records Button1's caption whenever it is shown or painted.
@@ -63,10 +72,7 @@ protected:
     void SetUp() override
     {
         PanelTest::SetUp();
-        const StartCase& c = GetParam();
-        fake::Driver().initStatus = c.status;
-        fake::Driver().boards = c.boards;
-        fake::Driver().initWritesBoardsOnFailure = c.writesBoardsOnFailure;
+        OpenAs(GetParam());
         // Whether the window had appeared when each box came up.
         vcl::SetMessageBoxHook([this](const vcl::MessageBoxRequest& box) {
             boxes.push_back(box);
@@ -78,8 +84,7 @@ protected:
     {
         if (GetParam().message == nullptr)
             return {};
-        return {{vcl::MessageTitle(), QString::fromLatin1(GetParam().message),
-                 vcl::MessageIcon::None}};
+        return {Notice(QString::fromLatin1(GetParam().message))};
     }
 
     std::vector<bool> visibleAtBox;
@@ -126,7 +131,7 @@ TEST_P(StartupTest, OutputBoxesCannotBeClickedRightAfterStart)
 {
     Launch();
     for (int k = 1; k <= 16; ++k) {
-        auto* box = Find<vcl::TCheckBox>(u"CheckBox"_qs + QString::number(k));
+        auto* box = Box(k);
         Click(box);
         EXPECT_FALSE(box->isChecked()) << k;
     }
@@ -195,9 +200,7 @@ class CloseAfterStartTest : public ShutdownTest,
 TEST_P(CloseAfterStartTest, ClosesTheDriverOnceAndWritesNothing)
 {
     const auto& [start, by] = GetParam();
-    fake::Driver().initStatus = start.status;
-    fake::Driver().boards = start.boards;
-    fake::Driver().initWritesBoardsOnFailure = start.writesBoardsOnFailure;
+    OpenAs(start);
     Launch();
     WatchDriverClose();
 
@@ -243,7 +246,7 @@ TEST_P(CloseWhilePollingTest, StopsTheTimerBeforeClosingTheDriver)
     ASSERT_TRUE(form->Timer1->Enabled());
     Click(u"CheckBox3"_qs);
     ASSERT_EQ(fake::CallsTo(Entry::SendSABoard).back(), fake::Send(0, 0, 0, 0x0004));
-    ASSERT_TRUE(WaitFor([] { return !fake::CallsTo(Entry::ReceiveRABoard).empty(); }));
+    ASSERT_TRUE(NextTick());
     WatchDriverClose();
 
     std::vector<fake::Call> expected = fake::Calls();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "driver/QEL.h"
+#include "support/DriverRead.h"
 #include "support/SavedVariable.h"
 
 #include <QTest>
@@ -15,8 +16,6 @@
 class ModbusFixture : public ::testing::Test
 {
 protected:
-    static constexpr std::uint16_t kSentinel = 0xA5A5;
-
     void SetUp() override
     {
         QEL_DriverClose();
@@ -36,19 +35,6 @@ protected:
         ASSERT_EQ(QEL_DriverInit(&total), 0) << list;
         const auto entries = std::count(list.begin(), list.end(), ',') + (list.empty() ? 0 : 1);
         ASSERT_EQ(total, entries) << list;
-    }
-
-    /// The word read, or nullopt when the receive fails; a failed receive
-    /// must leave the word as it was.
-    static std::optional<std::uint16_t> Read(std::uint16_t board, std::uint16_t port,
-                                             std::uint16_t ra)
-    {
-        std::uint16_t word = kSentinel;
-        if (QEL_ReceiveRABoard(board, port, ra, &word) != 0) {
-            EXPECT_EQ(word, kSentinel) << "a failed receive wrote the word";
-            return std::nullopt;
-        }
-        return word;
     }
 
     SavedVariable modules{"QEL_MODBUS"};

@@ -4,6 +4,7 @@
 #include "ModbusFixture.h"
 #include "ModbusPeer.h"
 #include "driver/modbus/ModbusBackend.h"
+#include "support/StderrCapture.h"
 
 #include <algorithm>
 #include <arpa/inet.h>
@@ -49,12 +50,12 @@ TEST_F(ModbusFailureTest, AReplyThatDoesNotFitFailsTheCallAndTheModuleRecovers)
         SCOPED_TRACE(m.mode);
         ASSERT_EQ(Read(0, 0, 8), 0x1001);
         peer.Reply(m.mode);
-        testing::internal::CaptureStderr();
+        StderrCapture capture;
         EXPECT_EQ(Read(0, 0, 8), std::nullopt);
         EXPECT_EQ(Read(0, 0, 8), std::nullopt) << "a down module answered at once";
         peer.Reply("normal");
         EXPECT_TRUE(WaitFor([] { return Read(0, 0, 8) == 0x1001; }));
-        const std::string printed = testing::internal::GetCapturedStderr();
+        const std::string printed = capture.Text();
         EXPECT_EQ(Lines(printed), 2) << printed;
         EXPECT_NE(printed.find("qel-modbus: board 0 (" + peer.Entry() + ") is down: " + m.why),
                   std::string::npos)
@@ -77,7 +78,7 @@ TEST_F(ModbusFailureTest, AServerStoppedMidRunFailsTheCallsAndReadingsResumeWhen
     peer->SetBits("di", 16, 0x00FF);
     ASSERT_EQ(Read(0, 0, 9), 0x00FF);
 
-    testing::internal::CaptureStderr();
+    StderrCapture capture;
     peer->Stop();
     EXPECT_EQ(Read(0, 0, 9), std::nullopt);
     EXPECT_NE(QEL_SendSABoard(0, 0, 1, 0x0003), 0);
@@ -89,7 +90,7 @@ TEST_F(ModbusFailureTest, AServerStoppedMidRunFailsTheCallsAndReadingsResumeWhen
     peer->SetBits("di", 16, 0xF00F);
     EXPECT_TRUE(WaitFor([] { return Read(0, 0, 9).has_value(); }));
     EXPECT_EQ(Read(0, 0, 9), 0xF00F);
-    const std::string printed = testing::internal::GetCapturedStderr();
+    const std::string printed = capture.Text();
     EXPECT_EQ(Lines(printed), 2) << printed;
     EXPECT_EQ(printed.rfind("qel-modbus: board 0 (" + entry + ") is down: ", 0), 0) << printed;
     EXPECT_NE(printed.find("qel-modbus: board 0 (" + entry + ") is back\n"), std::string::npos);
@@ -113,17 +114,17 @@ std::uint16_t ClosedPort()
 TEST_F(ModbusFailureTest, AnUnreachableModuleOpensAndFailsItsCallsWithOneLine)
 {
     const std::string entry = "127.0.0.1:" + std::to_string(ClosedPort()) + "/1";
-    testing::internal::CaptureStderr();
+    StderrCapture atOpen;
     Open(entry);
-    const std::string opened = testing::internal::GetCapturedStderr();
+    const std::string opened = atOpen.Text();
     EXPECT_EQ(opened, "") << "the open connected";
 
-    testing::internal::CaptureStderr();
+    StderrCapture capture;
     for (int call = 0; call < 5; ++call) {
         EXPECT_EQ(Read(0, 0, 8), std::nullopt);
         EXPECT_NE(QEL_SendSABoard(0, 0, 0, 1), 0);
     }
-    const std::string printed = testing::internal::GetCapturedStderr();
+    const std::string printed = capture.Text();
     EXPECT_EQ(printed, "qel-modbus: board 0 (" + entry + ") is down: Connection refused\n");
 }
 
@@ -150,7 +151,7 @@ TEST_F(ModbusFailureTest, ADownModuleTriesAgainAtMostOncePerSecond)
         {9000ms, "silent", false, 3}, {9500ms, "normal", false, 3}, {10000ms, "normal", true, 4},
     };
     const auto start = now;
-    testing::internal::CaptureStderr();
+    StderrCapture capture;
     for (const auto& s : steps) {
         SCOPED_TRACE(testing::Message() << "at " << s.at.count() << " ms, " << s.reply);
         now = start + s.at;
@@ -160,7 +161,7 @@ TEST_F(ModbusFailureTest, ADownModuleTriesAgainAtMostOncePerSecond)
         EXPECT_EQ(word, s.reads ? 0 : kSentinel);
         EXPECT_EQ(peer.Connections(), s.connections);
     }
-    const std::string printed = testing::internal::GetCapturedStderr();
+    const std::string printed = capture.Text();
     EXPECT_EQ(Lines(printed), 4) << printed; // down, back, down, back
 }
 

@@ -3,6 +3,7 @@
 // the first and last address of both ports, and nothing anywhere else.
 #include "ModbusFixture.h"
 #include "ModbusPeer.h"
+#include "support/StderrCapture.h"
 
 #include <string>
 
@@ -156,13 +157,13 @@ TEST_F(ModbusMappingTest, AnExceptionReplyFailsTheCallAndKeepsTheModuleUp)
     peer.SetBits("di", 0, 0x0042);
     ASSERT_EQ(Read(0, 0, 8), 0x0042);
 
-    testing::internal::CaptureStderr();
+    StderrCapture capture;
     peer.Reply("exception");
     EXPECT_EQ(Read(0, 0, 8), std::nullopt);
     EXPECT_NE(QEL_SendSABoard(0, 0, 0, 0x0001), 0);
     peer.Reply("normal");
     EXPECT_EQ(Read(0, 0, 8), 0x0042);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(capture.Text(), "");
     EXPECT_EQ(peer.NonZero("co"), "");
     EXPECT_EQ(peer.Connections(), 1);
 }

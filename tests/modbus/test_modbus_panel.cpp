@@ -4,10 +4,6 @@
 #include "ModbusPeer.h"
 #include "support/FormFixture.h"
 #include "support/SavedVariable.h"
-#include "vcl/Timer.h"
-
-#include <QSignalSpy>
-#include <memory>
 
 namespace {
 
@@ -21,32 +17,21 @@ protected:
         Launch();
         ASSERT_EQ(form->eTotal->text(), u"1"_qs);
         ASSERT_TRUE(boxes.empty()) << "the driver did not open";
-        ticks =
-            std::make_unique<QSignalSpy>(Find<vcl::TTimer>(u"Timer1"_qs), &vcl::TTimer::timeout);
         Click(u"Button1"_qs);
         ASSERT_EQ(form->Button1->text(), u"Stop"_qs);
     }
 
     void TearDown() override
     {
-        ticks.reset();
         if (form)
             form->close();
         FormFixture::TearDown();
-    }
-
-    /// Waits for the next tick of Timer1; its handler has run when this returns.
-    bool NextTick()
-    {
-        const auto before = ticks->count();
-        return WaitFor([&] { return ticks->count() > before; });
     }
 
     ModbusPeer peer;
     SavedVariable list{"QEL_MODBUS", peer.Entry().c_str()};
     SavedVariable table{"QEL_MODBUS_TABLE", nullptr};
     SavedVariable timeout{"QEL_MODBUS_TIMEOUT_MS", nullptr};
-    std::unique_ptr<QSignalSpy> ticks;
 };
 
 TEST_F(ModbusPanelTest, BoxesDriveCoilsInputsLightCirclesAndALostServerShowsGrey)

@@ -3,6 +3,7 @@
 // naming the setting and the value, without touching the network.
 #include "ModbusFixture.h"
 #include "driver/modbus/Settings.h"
+#include "support/StderrCapture.h"
 
 #include <string>
 #include <vector>
@@ -88,10 +89,10 @@ TEST_F(ModbusOpenTest, TheBoardCountIsTheLengthOfTheList)
     for (const auto& c : cases) {
         modules.Set(c.list);
         std::uint16_t total = kSentinel;
-        testing::internal::CaptureStderr();
+        StderrCapture capture;
         EXPECT_EQ(QEL_DriverInit(&total), 0) << c.list;
         EXPECT_EQ(total, c.boards) << c.list;
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << c.list;
+        EXPECT_EQ(capture.Text(), "") << c.list;
     }
 }
 
@@ -180,9 +181,9 @@ TEST_F(ModbusOpenTest, AMalformedSettingFailsTheOpenWithOneLineNamingIt)
         table.Set(c.table);
         timeout.Set(c.timeout);
         std::uint16_t total = kSentinel;
-        testing::internal::CaptureStderr();
+        StderrCapture capture;
         EXPECT_NE(QEL_DriverInit(&total), 0);
-        const std::string printed = testing::internal::GetCapturedStderr();
+        const std::string printed = capture.Text();
         EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
         EXPECT_EQ(
             printed.rfind("qel-modbus: " + std::string(c.named) + "='" + Shown(value) + "'", 0), 0)
@@ -201,9 +202,9 @@ TEST_F(ModbusOpenTest, WithoutAModuleListTheSimulatedBoardsStandIn)
     table.Set("nonsense");
     timeout.Set("x");
     std::uint16_t total = 0;
-    testing::internal::CaptureStderr();
+    StderrCapture capture;
     ASSERT_EQ(QEL_DriverInit(&total), 0);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(capture.Text(), "");
     EXPECT_EQ(total, 3);
     ASSERT_EQ(QEL_SendSABoard(2, 1, 7, 0x1234), 0);
     EXPECT_EQ(Read(2, 1, 15), 0x1234);

@@ -1,10 +1,7 @@
 // The whole panel on the simulated board set: outputs written by ticking the
 // boxes come back as inputs on the indicators, through the real libqel.so.
 #include "support/FormFixture.h"
-#include "vcl/Timer.h"
-
-#include <QSignalSpy>
-#include <memory>
+#include "support/SavedVariable.h"
 
 namespace {
 
@@ -15,39 +12,19 @@ class EndToEndTest : public FormFixture
 protected:
     void SetUp() override
     {
-        qunsetenv("QEL_SIM_BOARDS");
-        qunsetenv("QEL_SIM_INIT_STATUS");
         FormFixture::SetUp();
         Launch();
         ASSERT_TRUE(form->Button1->isEnabled()) << "the stand-in did not open";
-        ticks =
-            std::make_unique<QSignalSpy>(Find<vcl::TTimer>(u"Timer1"_qs), &vcl::TTimer::timeout);
     }
 
     void TearDown() override
     {
-        ticks.reset();
         form->close();
         FormFixture::TearDown();
     }
 
-    void TickBox(int bit) { Click(u"CheckBox"_qs + vcl::IntToStr(bit + 1)); }
-
-    void SetBoard(const QString& text)
-    {
-        QWidget* edit = Find(u"eSelect"_qs);
-        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(edit, text);
-    }
-
-    /// Waits for the next tick of Timer1; its handler has run when this returns.
-    bool NextTick()
-    {
-        const auto before = ticks->count();
-        return WaitFor([&] { return ticks->count() > before; });
-    }
-
-    std::unique_ptr<QSignalSpy> ticks;
+    SavedVariable boards{"QEL_SIM_BOARDS", nullptr};
+    SavedVariable initStatus{"QEL_SIM_INIT_STATUS", nullptr};
 };
 
 // With the default addresses (send 0, receive 8) output n loops back to
@@ -57,16 +34,16 @@ TEST_F(EndToEndTest, TickingOutputLightsItsInputWithinOneTick)
     Click(u"Button1"_qs);
     for (const int bit : {0, 10, 15, 7}) {
         SCOPED_TRACE(testing::Message() << "output " << bit);
-        TickBox(bit);
+        Click(Box(1 + bit));
         ASSERT_TRUE(NextTick());
         EXPECT_EQ(Shown(), ColoursOf(std::uint16_t(1u << bit)));
-        TickBox(bit);
+        Click(Box(1 + bit));
         ASSERT_TRUE(NextTick());
         EXPECT_EQ(Shown(), ColoursOf(0));
     }
-    TickBox(0);
-    TickBox(10);
-    TickBox(15);
+    Click(Box(1));
+    Click(Box(11));
+    Click(Box(16));
     ASSERT_TRUE(NextTick());
     EXPECT_EQ(Shown(), ColoursOf(0x8401));
     EXPECT_TRUE(boxes.empty());
@@ -78,23 +55,23 @@ TEST_F(EndToEndTest, TickingOutputLightsItsInputWithinOneTick)
 TEST_F(EndToEndTest, BoardBeyondTheSimulatedSetShowsGreyUntilAnExistingOneIsChosen)
 {
     Click(u"Button1"_qs);
-    TickBox(10);
+    Click(Box(11));
     ASSERT_TRUE(NextTick());
     ASSERT_EQ(Shown(), ColoursOf(0x0400));
     Click(u"Button1"_qs);
 
-    SetBoard(u"5"_qs);
+    Enter(u"eSelect"_qs, u"5"_qs);
     Click(u"Button1"_qs);
     ASSERT_EQ(form->Button1->text(), u"Stop"_qs);
     ASSERT_TRUE(NextTick());
     const Colours grey = AllOf(vcl::clGray);
     EXPECT_EQ(Shown(), grey);
-    TickBox(15);
+    Click(Box(16));
     ASSERT_TRUE(NextTick());
     EXPECT_EQ(Shown(), grey);
     Click(u"Button1"_qs);
 
-    SetBoard(u"0"_qs);
+    Enter(u"eSelect"_qs, u"0"_qs);
     Click(u"Button1"_qs);
     ASSERT_TRUE(NextTick());
     EXPECT_EQ(Shown(), ColoursOf(0x8400));

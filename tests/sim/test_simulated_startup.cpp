@@ -2,7 +2,9 @@
 // a machine without a board, for each way the stand-in can be set to open.
 #include "driver/QEL.h"
 #include "panel/Unit1.h"
+#include "support/Messages.h"
 #include "support/SavedVariable.h"
+#include "support/StderrCapture.h"
 #include "vcl/Dialogs.h"
 #include "vcl/Timer.h"
 
@@ -42,9 +44,9 @@ protected:
         QEL_DriverClose();
         ResetPanelState();
         vcl::SetMessageBoxHook([this](const vcl::MessageBoxRequest& box) { boxes.push_back(box); });
-        testing::internal::CaptureStderr();
+        StderrCapture capture;
         vcl::Application->CreateForm(Form1);
-        printed = testing::internal::GetCapturedStderr();
+        printed = capture.Text();
         form = Form1;
         ASSERT_NE(form, nullptr);
         form->show();
@@ -71,8 +73,7 @@ TEST_P(SimulatedStartupTest, ShowsWhatTheStandInReportsAndStillCloses)
     const StartCase& c = GetParam();
     std::vector<vcl::MessageBoxRequest> expected;
     if (c.message)
-        expected.push_back(
-            {vcl::MessageTitle(), QString::fromLatin1(c.message), vcl::MessageIcon::None});
+        expected.push_back(Notice(QString::fromLatin1(c.message)));
     EXPECT_EQ(boxes, expected);
     EXPECT_EQ(form->eTotal->text(), QString::fromLatin1(c.total));
     EXPECT_EQ(form->Button1->text(), u"Active"_qs);

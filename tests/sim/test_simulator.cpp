@@ -1,7 +1,9 @@
 // The simulated board set, through the four exported entry points of the real
 // libqel.so: the loopback, the range checks, open and close, and its settings.
 #include "driver/QEL.h"
+#include "support/DriverRead.h"
 #include "support/SavedVariable.h"
+#include "support/StderrCapture.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -10,8 +12,6 @@
 #include <string>
 
 namespace {
-
-constexpr std::uint16_t kSentinel = 0xA5A5;
 
 // Every test starts with the driver closed and both settings unset, and leaves
 // the driver closed.
@@ -32,19 +32,6 @@ protected:
         boards.Set(count);
         std::uint16_t total = 0;
         ASSERT_EQ(QEL_DriverInit(&total), 0);
-    }
-
-    /// The word read at `ra`, or nullopt when the receive fails; a failed
-    /// receive must leave the word as it was.
-    static std::optional<std::uint16_t> Read(std::uint16_t board, std::uint16_t port,
-                                             std::uint16_t ra)
-    {
-        std::uint16_t word = kSentinel;
-        if (QEL_ReceiveRABoard(board, port, ra, &word) != 0) {
-            EXPECT_EQ(word, kSentinel) << "a failed receive wrote the word";
-            return std::nullopt;
-        }
-        return word;
     }
 
     SavedVariable boards{"QEL_SIM_BOARDS"};
@@ -209,9 +196,9 @@ TEST_F(SimulatorTest, SettingsChooseTheBoardsAndTheOpensStatus)
         initStatus.Set(c.initStatus);
         std::uint16_t total = kSentinel;
 
-        testing::internal::CaptureStderr();
+        StderrCapture capture;
         const std::uint16_t status = QEL_DriverInit(&total);
-        const std::string printed = testing::internal::GetCapturedStderr();
+        const std::string printed = capture.Text();
 
         if (c.status) {
             EXPECT_EQ(status, *c.status);

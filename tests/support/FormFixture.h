@@ -4,12 +4,17 @@
 
 #include "panel/Unit1.h"
 #include "support/Colours.h"
+#include "support/Messages.h"
+#include "support/Operate.h"
 #include "vcl/Dialogs.h"
 #include "vcl/Shape.h"
 #include "vcl/SysUtils.h"
+#include "vcl/Timer.h"
 
+#include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <memory>
 #include <vector>
 
 class FormFixture : public ::testing::Test
@@ -23,18 +28,27 @@ protected:
 
     void TearDown() override
     {
+        ticks_.reset();
         delete form;
         Form1 = nullptr;
         vcl::SetMessageBoxHook({});
     }
 
-    /// Creates the form as the program does (running FormCreate) and shows it.
+    /// Creates the form as the program does (running FormCreate) and shows
+    /// it. The window is active, so typed text completes as it does for the
+    /// operator.
     TForm1* Launch()
     {
         vcl::Application->CreateForm(Form1);
         form = Form1;
         form->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(form));
+        // Without a window manager nothing else gives the window the focus.
+        form->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(form));
+        // Connected after the form's own handler: a tick counted here has
+        // been handled.
+        ticks_ = std::make_unique<QSignalSpy>(form->Timer1, &vcl::TTimer::timeout);
         return form;
     }
 
@@ -43,6 +57,23 @@ protected:
         auto* widget = form->findChild<T*>(name);
         EXPECT_NE(widget, nullptr) << "no " << name.toStdString();
         return widget;
+    }
+
+    /// Output box k (1 to 16), which drives bit k - 1.
+    vcl::TCheckBox* Box(int k) const
+    {
+        return Find<vcl::TCheckBox>(u"CheckBox"_qs + vcl::IntToStr(k));
+    }
+
+    /// The word the output boxes show: bit k - 1 for each ticked box k.
+    std::uint16_t Ticked() const
+    {
+        std::uint16_t word = 0;
+        for (int k = 1; k <= 16; ++k) {
+            if (Box(k)->Checked())
+                word |= std::uint16_t(1u << (k - 1));
+        }
+        return word;
     }
 
     vcl::TShape* Indicator(int n) const
@@ -59,16 +90,32 @@ protected:
         return colours;
     }
 
-    /// A left click in the middle of the widget, as the operator makes it.
-    static void Click(QWidget* widget)
-    {
-        QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
-    }
+    static void Click(QWidget* widget) { operate::Click(widget); }
     void Click(const QString& name) { Click(Find(name)); }
+
+    /// Types `text` over the whole text of the named edit or combo box, as
+    /// the operator does, and checks that it is what the control shows.
+    void Enter(const QString& name, const QString& text)
+    {
+        QWidget* widget = Find(name);
+        operate::TypeOver(widget, text);
+        EXPECT_EQ(operate::TextOf(widget), text) << name.toStdString();
+    }
 
     /// Waits, processing events, until `done` holds (at most 5 s).
     template <class Pred> static bool WaitFor(Pred done) { return QTest::qWaitFor(done, 5000); }
 
+    /// Waits for a tick of Timer1 that starts after this call; its handler
+    /// has run when this returns true.
+    bool NextTick()
+    {
+        const auto before = ticks_->count();
+        return WaitFor([&] { return ticks_->count() > before; });
+    }
+
     TForm1* form = nullptr;
     std::vector<vcl::MessageBoxRequest> boxes;
+
+private:
+    std::unique_ptr<QSignalSpy> ticks_;
 };

@@ -21,12 +21,14 @@ protected:
     }
 
     static std::size_t Receives() { return fake::CallsTo(fake::Entry::ReceiveRABoard).size(); }
+    static std::vector<fake::Call> Sends() { return fake::CallsTo(fake::Entry::SendSABoard); }
 
-    /// Waits for a tick that starts after this call: whatever the test
-    /// scripted before it is what that tick reads.
-    static bool NextTick()
+    /// Waits for a tick that starts after this call and checks that it read
+    /// the inputs: whatever the test scripted before it is what that tick
+    /// reads.
+    bool NextTick()
     {
         const std::size_t before = Receives();
-        return WaitFor([&] { return Receives() > before; });
+        return FormFixture::NextTick() && Receives() > before;
     }
 };

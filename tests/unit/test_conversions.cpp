@@ -1,4 +1,5 @@
 // The platform's number conversions and the default title rule.
+#include "support/Messages.h"
 #include "vcl/Forms.h"
 #include "vcl/SysUtils.h"
 
@@ -45,7 +46,7 @@ TEST(StrToInt, AcceptsExactlyTheDocumentedForms)
                 StrToInt(text);
                 ADD_FAILURE() << "accepted";
             } catch (const vcl::EConvertError& e) {
-                EXPECT_EQ(e.Message(), u"'"_qs + text + u"' is not a valid integer value"_qs);
+                EXPECT_EQ(e.Message(), NotAnInteger(text));
             }
         }
     }

@@ -3,6 +3,7 @@
 // for every other one. The texts are built from the pieces the rules talk
 // about - blanks, signs, prefixes, digits, the 32-bit limits - put together
 // right and wrong, with some plain noise besides.
+#include "support/Messages.h"
 #include "support/StrToIntModel.h"
 #include "vcl/SysUtils.h"
 
@@ -177,7 +178,7 @@ TEST(StrToIntReference, AgreesWithTheModelOnGeneratedTexts)
                               << (expected ? std::to_string(*expected) : "the conversion error");
             }
         } catch (const vcl::EConvertError& e) {
-            const QString message = u"'"_qs + qtext + u"' is not a valid integer value"_qs;
+            const QString message = NotAnInteger(qtext);
             if (expected || e.Message() != message) {
                 ++mismatches;
                 ADD_FAILURE() << '"' << Printable(text) << "\" was rejected with \""

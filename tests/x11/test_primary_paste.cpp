@@ -47,9 +47,7 @@ TEST_P(PrimaryPasteTest, PastedEntryIsSelected)
     QLineEdit* edit = combo->lineEdit();
 
     // The field emptied by the operator, then the selection pasted into it.
-    Click(edit);
-    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(edit, Qt::Key_Backspace);
+    operate::TypeOver(combo, QString());
     ASSERT_EQ(edit->text(), QString());
     QGuiApplication::clipboard()->setText(QString::fromUtf8(c.pasted), QClipboard::Selection);
     ASSERT_TRUE(WaitFor([&] {

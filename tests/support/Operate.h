@@ -1,0 +1,56 @@
+// What the operator does with the keyboard and mouse, as real QTest events
+// on the widget itself.
+#pragma once
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace operate {
+
+/// The field that takes the typing: an editable combo box's line edit, or
+/// the widget itself.
+inline QWidget* TextField(QWidget* widget)
+{
+    if (auto* combo = qobject_cast<QComboBox*>(widget); combo != nullptr && combo->lineEdit())
+        return combo->lineEdit();
+    return widget;
+}
+
+/// A left click in the middle of the widget, as the operator makes it.
+inline void Click(QWidget* widget)
+{
+    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+}
+
+/// Gives the widget the focus, as a click into its text does.
+inline void FocusText(QWidget* widget)
+{
+    Click(TextField(widget));
+    EXPECT_TRUE(widget->hasFocus()) << widget->objectName().toStdString() << " has no focus";
+}
+
+/// Clicks into the text and types `text` over all of it; an empty text
+/// clears it.
+inline void TypeOver(QWidget* widget, const QString& text)
+{
+    FocusText(widget);
+    QTest::keyClick(widget, Qt::Key_A, Qt::ControlModifier);
+    if (text.isEmpty())
+        QTest::keyClick(widget, Qt::Key_Backspace);
+    else
+        QTest::keyClicks(widget, text);
+}
+
+/// The text an edit or a combo box shows.
+inline QString TextOf(QWidget* widget)
+{
+    if (auto* edit = qobject_cast<QLineEdit*>(TextField(widget)))
+        return edit->text();
+    if (auto* combo = qobject_cast<QComboBox*>(widget))
+        return combo->currentText();
+    return {};
+}
+
+} // namespace operate

@@ -1,0 +1,57 @@
+// What is written to standard error while a capture lives, whether by C
+// stdio, iostreams or a plain write(2): file descriptor 2 points at a
+// temporary file until Text() or the destructor puts it back.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+
+class StderrCapture
+{
+public:
+    StderrCapture() : file_(std::tmpfile())
+    {
+        std::fflush(stderr);
+        if (file_ != nullptr) {
+            saved_ = ::dup(2);
+            ::dup2(::fileno(file_), 2);
+        }
+    }
+    ~StderrCapture()
+    {
+        Restore();
+        if (file_ != nullptr)
+            std::fclose(file_);
+    }
+    StderrCapture(const StderrCapture&) = delete;
+    StderrCapture& operator=(const StderrCapture&) = delete;
+
+    /// Ends the capture and returns everything written meanwhile.
+    std::string Text()
+    {
+        Restore();
+        std::string text;
+        if (file_ == nullptr)
+            return "<no temporary file to capture standard error in>";
+        std::rewind(file_);
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file_)) > 0;)
+            text.append(buffer, n);
+        return text;
+    }
+
+private:
+    void Restore()
+    {
+        if (saved_ < 0)
+            return;
+        std::fflush(stderr);
+        ::dup2(saved_, 2);
+        ::close(saved_);
+        saved_ = -1;
+    }
+
+    std::FILE* file_;
+    int saved_ = -1;
+};
