@@ -37,21 +37,21 @@ struct ComponentDescription
     String name{};
     ComponentClass cls = ComponentClass::Label;
     String parent{};
-    QRect bounds{};                        // Left, Top, Width, Height; empty for a timer
-    String caption{};                      // caption of a button, label or group; text of an edit or combo
-    String accessibleName{};               // what a screen reader calls it; empty: Qt's own choice
-    String focusControl{};                 // a label's control, which it names for a screen reader
+    QRect bounds{};          // Left, Top, Width, Height; empty for a timer
+    String caption{};        // caption of a button, label or group; text of an edit or combo
+    String accessibleName{}; // what a screen reader calls it; empty: Qt's own choice
+    String focusControl{};   // a label's control, which it names for a screen reader
     std::optional<FontDescription> font{}; // unset: the parent's font
     std::optional<TColor> color{};         // unset: the parent's colour
     bool enabled = true;
     int tabOrder = -1; // -1: takes no focus
     int tag = 0;
-    QStringList items{};   // a combo box's list
+    QStringList items{}; // a combo box's list
     int itemHeight = 0;  // a combo box's list row height
     TShapeType shape = TShapeType::stRectangle;
     TColor brushColor = clWhite;
     ColorWords accessibleValues{}; // a shape's colours as a screen reader says them
-    int interval = 1000; // a timer's period in ms
+    int interval = 1000;           // a timer's period in ms
     std::vector<EventBinding> events{};
 };
 
@@ -59,8 +59,8 @@ struct FormDescription
 {
     String name{};
     String caption{};
-    QRect frame{};       // Left, Top, Width, Height of the window with its frame
-    QSize clientSize{};  // the area inside the frame that holds the controls
+    QRect frame{};      // Left, Top, Width, Height of the window with its frame
+    QSize clientSize{}; // the area inside the frame that holds the controls
     TColor color = clWindowText;
     FontDescription font{};
     std::vector<EventBinding> events{};

@@ -31,8 +31,14 @@ struct Row
 };
 
 // Bits 0-7 run left to right in the upper row, 8-15 in the lower one.
-constexpr int Column(int bit) { return bit % 8; }
-constexpr int Line(int bit) { return bit / 8; }
+constexpr int Column(int bit)
+{
+    return bit % 8;
+}
+constexpr int Line(int bit)
+{
+    return bit / 8;
+}
 
 // The output check box of bit t: CheckBox(t+1), Tag t, tab order t. It has
 // no caption, so a screen reader gets a name: "Output" and the digit above it.
@@ -87,6 +93,8 @@ QStringList Numbers(int first, int last)
 // repeated ones is created.
 std::vector<Row> Rows()
 {
+    // A table, one component to a row: kept as laid out, not one field a line.
+    // clang-format off
     return {
         {{.name = u"Button1"_qs, .cls = CC::Button, .parent = u"Form1"_qs,
           .bounds = {299, 183, 86, 58}, .caption = u"Button1"_qs,
@@ -157,6 +165,7 @@ std::vector<Row> Rows()
           .events = {{u"OnChange"_qs, u"eRAChange"_qs}}}},
         {{.name = u"Timer1"_qs, .cls = CC::Timer, .parent = u"Form1"_qs, .enabled = false,
           .interval = 100, .events = {{u"OnTimer"_qs, u"Timer1Timer"_qs}}}},
+        // clang-format on
     };
 }
 

@@ -34,8 +34,8 @@ enum Status : uint16_t {
 };
 
 constexpr uint16_t kPorts = 2;
-constexpr uint16_t kSendAddresses = 8;    // 0-7
-constexpr uint16_t kReceiveBase = 8;      // receive addresses 8-15
+constexpr uint16_t kSendAddresses = 8; // 0-7
+constexpr uint16_t kReceiveBase = 8;   // receive addresses 8-15
 
 /// Parses a setting: plain decimal digits, 0-65535. Anything else is nullopt.
 std::optional<uint16_t> ParseSetting(const char* text);

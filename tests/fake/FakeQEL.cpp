@@ -35,8 +35,14 @@ bool BeyondCount(uint16_t board)
 }
 } // namespace
 
-Call Init() { return {Entry::DriverInit}; }
-Call Close() { return {Entry::DriverClose}; }
+Call Init()
+{
+    return {Entry::DriverInit};
+}
+Call Close()
+{
+    return {Entry::DriverClose};
+}
 Call Send(uint16_t board, uint16_t port, uint16_t sa, uint16_t data)
 {
     return {Entry::SendSABoard, board, port, sa, data};
@@ -63,8 +69,14 @@ std::ostream& operator<<(std::ostream& out, const Call& call)
     return out;
 }
 
-Script& Driver() { return S().script; }
-const std::vector<Call>& Calls() { return S().calls; }
+Script& Driver()
+{
+    return S().script;
+}
+const std::vector<Call>& Calls()
+{
+    return S().calls;
+}
 
 std::vector<Call> CallsTo(Entry entry)
 {
@@ -76,7 +88,10 @@ std::vector<Call> CallsTo(Entry entry)
     return selected;
 }
 
-void SetOnCall(std::function<void(const Call&)> observer) { S().observer = std::move(observer); }
+void SetOnCall(std::function<void(const Call&)> observer)
+{
+    S().observer = std::move(observer);
+}
 
 void Reset()
 {

@@ -16,6 +16,8 @@ struct Case
     std::optional<std::int32_t> value; // nullopt: rejected
 };
 
+// A table of cases, grouped a kind to a line.
+// clang-format off
 const Case kCases[] = {
     // decimal, signs, leading zeros
     {"0", 0}, {"8", 8}, {"0008", 8}, {"+5", 5}, {"-1", -1}, {"-0", 0},
@@ -33,6 +35,7 @@ const Case kCases[] = {
     {"", {}}, {"   ", {}}, {"+", {}}, {"-", {}}, {"abc", {}}, {"12a", {}}, {"1.0", {}},
     {"1e3", {}}, {"١", {}} /* a digit of another script */,
 };
+// clang-format on
 
 TEST(StrToInt, AcceptsExactlyTheDocumentedForms)
 {
@@ -55,8 +58,8 @@ TEST(StrToInt, AcceptsExactlyTheDocumentedForms)
 TEST(StrToInt, StoredWordIsTheLow16Bits)
 {
     const std::pair<const char*, vcl::Word> cases[] = {
-        {"65536", 0}, {"65538", 2}, {"-1", 65535}, {"70000", 4464}, {"$12345", 0x2345},
-        {"-2147483648", 0},
+        {"65536", 0},    {"65538", 2},       {"-1", 65535},
+        {"70000", 4464}, {"$12345", 0x2345}, {"-2147483648", 0},
     };
     for (const auto& [text, word] : cases)
         EXPECT_EQ(vcl::Word(StrToInt(QString::fromLatin1(text))), word) << text;

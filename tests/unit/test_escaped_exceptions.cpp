@@ -40,9 +40,9 @@ TEST(EscapedExceptionProbe, DISABLED_SlotThrowsIntoTheEventDispatch)
     auto* target = window.findChild<QPushButton*>(u"Thrower"_qs);
     QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
     EXPECT_EQ(vcl::Application->EscapedExceptions(), before + 1) << "the counter did not move";
-    EXPECT_EQ(boxes, (std::vector<vcl::MessageBoxRequest>{{vcl::MessageTitle(),
-                                                           u"thrown past every guard."_qs,
-                                                           vcl::MessageIcon::Stop}}));
+    EXPECT_EQ(boxes,
+              (std::vector<vcl::MessageBoxRequest>{
+                  {vcl::MessageTitle(), u"thrown past every guard."_qs, vcl::MessageIcon::Stop}}));
 
     // The dispatch goes on: the next click reaches its slot.
     target = window.findChild<QPushButton*>(u"Other"_qs);
