@@ -16,7 +16,13 @@ TApplication* Application = nullptr;
 
 TForm::TForm(QWidget* parent) : QWidget(parent) {}
 
-TForm::~TForm() = default;
+TForm::~TForm()
+{
+    // The components go after this body, with the widget's children: none
+    // may then report its end to a form already half gone.
+    for (TObject* component : components_)
+        disconnect(component, nullptr, this, nullptr);
+}
 
 TObject* TForm::FindComponent(QStringView name) const
 {
@@ -33,6 +39,11 @@ void TForm::InsertComponent(TObject* component)
     components_.push_back(component);
     namesStale_ = true;
     connect(component, &QObject::objectNameChanged, this, [this] { namesStale_ = true; });
+    // A component deleted before the form leaves it, and the name index with it.
+    connect(component, &QObject::destroyed, this, [this](QObject* gone) {
+        std::erase(components_, gone);
+        namesStale_ = true;
+    });
 }
 
 const TMethod* TForm::MethodAddress(const String& name) const

@@ -31,7 +31,8 @@ public:
 
     /// The component of that name (letter case ignored), or nullptr.
     TObject* FindComponent(QStringView name) const;
-    /// Every owned component, in creation order.
+    /// Every owned component, in creation order; one deleted is no longer
+    /// among them.
     const std::vector<TObject*>& Components() const { return components_; }
     void InsertComponent(TObject* component);
 

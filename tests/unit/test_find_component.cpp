@@ -64,6 +64,24 @@ TEST_F(Components, ARenamedComponentIsFoundByItsNewNameOnly)
     EXPECT_EQ(form.FindComponent(u"horn"_qs), horn);
 }
 
+TEST_F(Components, ADestroyedComponentLeavesTheFormAndItsNameIndex)
+{
+    QObject* lamp = Add(u"Lamp"_qs);
+    QObject* bell = Add(u"Bell"_qs);
+    QObject* horn = Add(u"Horn"_qs);
+    ASSERT_EQ(form.FindComponent(u"bell"_qs), bell);
+    delete bell;
+    EXPECT_EQ(form.FindComponent(u"Bell"_qs), nullptr);
+    EXPECT_EQ(form.FindComponent(u"HORN"_qs), horn);
+    EXPECT_EQ(form.Components(), (std::vector<QObject*>{lamp, horn}));
+    // A later component may take the name, and the next in creation order
+    // is found once the first of two equal names goes.
+    QObject* second = Add(u"lamp"_qs);
+    delete lamp;
+    EXPECT_EQ(form.FindComponent(u"Lamp"_qs), second);
+    EXPECT_EQ(form.Components(), (std::vector<QObject*>{horn, second}));
+}
+
 TEST_F(Components, NamesBeyondAsciiFoldAsQtFoldsThem)
 {
     // U+212A KELVIN SIGN folds to k; U+00C4 and U+00E4 are one letter in two
