@@ -129,7 +129,9 @@ void TApplication::Initialize()
     for (auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
         palette.setColor(QPalette::Disabled, role, QColor(128, 128, 128));
     QApplication::setPalette(palette);
-    LoadShippedFonts();
+    // A program whose own faces are damaged still runs, in the machine's
+    // faces, after saying so.
+    Guard([] { LoadShippedFonts(); });
 }
 
 int TApplication::EscapedExceptions() const
