@@ -38,6 +38,8 @@ TEST_F(ModbusFailureTest, AReplyThatDoesNotFitFailsTheCallAndTheModuleRecovers)
     } modes[] = {
         {"short", "no answer within 50 ms"},
         {"silent", "no answer within 50 ms"},
+        // Every byte within the timeout of the one before, the whole reply not.
+        {"trickle", "no answer within 50 ms"},
         {"drop", ""},
         {"count", ""},
         {"tid", ""},
