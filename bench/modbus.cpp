@@ -252,7 +252,7 @@ int main(int argc, char** argv)
     int ticks = 5000;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--ticks") == 0 && i + 1 < argc)
-            ticks = std::atoi(argv[++i]);
+            ticks = std::max(1, std::atoi(argv[++i])); // a percentile needs one
     }
     // The module's down and back lines would drown the figures.
     std::fflush(stdout);

@@ -36,6 +36,10 @@ Module::Module(std::string name, const Endpoint& endpoint, std::chrono::millisec
     if (context_ == nullptr)
         return;
     modbus_set_slave(context_, endpoint.unit);
+    // No timeout between the bytes of a reply: the response timeout then
+    // bounds the whole reply, not only its first byte, so that a module that
+    // trickles its reply cannot hold the window for a timeout per byte.
+    modbus_set_byte_timeout(context_, 0, 0);
     SetTimeout(timeout_);
 }
 
@@ -51,9 +55,6 @@ void Module::SetTimeout(std::chrono::microseconds timeout)
 {
     const auto us = timeout.count();
     modbus_set_response_timeout(context_, uint32_t(us / 1000000), uint32_t(us % 1000000));
-    // Between the bytes of one reply, too: a module that trickles its reply
-    // must not hold the window for the default half second per byte.
-    modbus_set_byte_timeout(context_, uint32_t(us / 1000000), uint32_t(us % 1000000));
     shortened_ = timeout != timeout_;
 }
 

@@ -60,10 +60,12 @@ std::string ParseEndpoint(std::string_view entry, Endpoint& module)
 
     if (const auto slash = entry.rfind('/'); slash != entry.npos) {
         const std::string_view unit = entry.substr(slash + 1);
+        // 248-254 are reserved: libmodbus refuses them and would go on
+        // addressing its default unit 255, another device behind a gateway.
         const auto value = Number(unit, 0, 255);
-        if (!value)
+        if (!value || (*value > 247 && *value < 255))
             return "unit '" + std::string(unit) + "' of " + quoted +
-                   " is not a number from 0 to 255";
+                   " is not a number from 0 to 247, or 255";
         module.unit = std::uint8_t(*value);
         entry = entry.substr(0, slash);
     }

@@ -1,7 +1,8 @@
 // The Modbus TCP backend's settings, as read from the environment at open:
 //   QEL_MODBUS             comma-separated modules host[:port][/unit]; module k
 //                          is board k. Host: IPv4, IPv6 in brackets, or a name.
-//                          Port 1-65535 (default 502), unit 0-255 (default 1).
+//                          Port 1-65535 (default 502), unit 0-247 or 255
+//                          (default 1).
 //   QEL_MODBUS_TABLE       bits (default) or registers
 //   QEL_MODBUS_TIMEOUT_MS  response timeout, 1-10000 ms (default 50)
 #pragma once

@@ -15,7 +15,8 @@ then answers one command per line on stdin with one line on stdout:
                                      short (the reply less its last byte),
                                      count (a wrong byte count), tid (another
                                      transaction id), function (another
-                                     function code)
+                                     function code), trickle (the reply a
+                                     byte at a time, 20 ms apart)
     requests                         requests received so far
     connections                      connections accepted so far
 
@@ -40,7 +41,8 @@ from pymodbus.server.async_io import ModbusConnectedRequestHandler, ModbusTcpSer
 
 SIZE = 256
 TABLES = {"co": "c", "di": "d", "hr": "h", "ir": "i"}
-MODES = {"normal", "exception", "silent", "drop", "short", "count", "tid", "function"}
+MODES = {"normal", "exception", "silent", "drop", "short", "count", "tid", "function", "trickle"}
+TRICKLE_GAP_S = 0.02
 
 
 class Peer:
@@ -85,9 +87,23 @@ class Handler(ModbusConnectedRequestHandler):
         if mode == "drop":
             self.transport.close()
             return
+        if mode == "trickle":
+            self._trickle_(data)
+            return
         frame = data if mode in ("normal", "exception") else Mangled(data, mode)
         if frame is not None:
             self.transport.write(frame)
+
+    def _trickle_(self, data):
+        transport = self.transport
+        loop = asyncio.get_running_loop()
+
+        def Write(byte):
+            if not transport.is_closing():
+                transport.write(byte)
+
+        for n in range(len(data)):
+            loop.call_later(n * TRICKLE_GAP_S, Write, data[n : n + 1])
 
 
 def Answer(line, context):

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <arpa/inet.h>
+#include <filesystem>
 #include <netinet/in.h>
 #include <string>
 #include <sys/socket.h>
@@ -38,6 +39,8 @@ TEST_F(ModbusFailureTest, AReplyThatDoesNotFitFailsTheCallAndTheModuleRecovers)
     } modes[] = {
         {"short", "no answer within 50 ms"},
         {"silent", "no answer within 50 ms"},
+        // Every byte within the timeout of the one before, the whole reply not.
+        {"trickle", "no answer within 50 ms"},
         {"drop", ""},
         {"count", ""},
         {"tid", ""},
@@ -186,6 +189,35 @@ TEST_F(ModbusFailureTest, TwoModulesAreBoardsZeroAndOneAndFailIndependently)
     EXPECT_EQ(Read(0, 0, 8), 0x0101) << "board 0 went down with board 1";
     ASSERT_EQ(QEL_SendSABoard(0, 0, 0, 0x0010), 0);
     EXPECT_EQ(first.NonZero("co"), "4=1");
+}
+
+std::size_t OpenDescriptors()
+{
+    return std::size_t(std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                                     std::filesystem::directory_iterator()));
+}
+
+// Each open of the driver connects afresh; closing it, or opening it again
+// without closing, leaves no socket behind, whether the module answered or
+// went down.
+TEST_F(ModbusFailureTest, OpeningAgainLeavesNoConnectionBehind)
+{
+    ModbusPeer peer;
+    peer.SetBits("di", 0, 0x0081);
+    const std::string entry = peer.Entry() + ",127.0.0.1:" + std::to_string(ClosedPort());
+    StderrCapture capture;
+    const std::size_t before = OpenDescriptors();
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        Open(entry);
+        EXPECT_EQ(Read(0, 0, 8), 0x0081);
+        EXPECT_EQ(Read(1, 0, 8), std::nullopt);
+        Open(entry); // again, without a close
+        EXPECT_EQ(Read(0, 0, 8), 0x0081);
+        QEL_DriverClose();
+        EXPECT_EQ(OpenDescriptors(), before);
+        EXPECT_EQ(peer.Connections(), 2 * round);
+    }
 }
 
 // Hosts by name and by IPv6 address, and the unit each entry names.
