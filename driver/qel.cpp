@@ -55,13 +55,15 @@ extern "C" QEL_EXPORT uint16_t QEL_DriverClose(void)
 extern "C" QEL_EXPORT uint16_t QEL_SendSABoard(uint16_t board, uint16_t port, uint16_t sa,
                                                uint16_t data)
 {
-    return Guarded(
-        [&] { return Current() ? Current()->Send(board, port, sa, data) : qel::kNotOpen; });
+    return Guarded([&] {
+        return Current() ? Current()->Send(board, port, sa, data) : uint16_t(qel::kNotOpen);
+    });
 }
 
 extern "C" QEL_EXPORT uint16_t QEL_ReceiveRABoard(uint16_t board, uint16_t port, uint16_t ra,
                                                   uint16_t* data)
 {
-    return Guarded(
-        [&] { return Current() ? Current()->Receive(board, port, ra, data) : qel::kNotOpen; });
+    return Guarded([&] {
+        return Current() ? Current()->Receive(board, port, ra, data) : uint16_t(qel::kNotOpen);
+    });
 }

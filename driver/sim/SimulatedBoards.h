@@ -17,6 +17,8 @@
 // - Closing forgets every word; opening again starts clean.
 #pragma once
 
+#include "driver/Backend.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -24,14 +26,7 @@
 
 namespace qelsim {
 
-enum Status : uint16_t {
-    kOk = 0,
-    kNotOpen = 1,
-    kBadSetting = 2,
-    kNoSuchBoard = 3,
-    kNoSuchPort = 4,
-    kNoSuchAddress = 5,
-};
+using enum qel::Status;
 
 constexpr uint16_t kPorts = 2;
 constexpr uint16_t kSendAddresses = 8; // 0-7
