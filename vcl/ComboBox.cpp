@@ -9,11 +9,20 @@ namespace vcl {
 
 TComboBox::TComboBox(QWidget* parent) : TControl(parent)
 {
-    setEditable(true);
+    // Editable, with the completion the toolkit gives an editable box, wired
+    // the same way. Only the completer's list is attached later, when a key
+    // first reaches the box: attaching it costs about a third of the box's
+    // set-up, and most boxes are never typed into.
+    auto* edit = new QLineEdit(this);
+    auto* completion = new QCompleter(edit);
+    completion->setCaseSensitivity(Qt::CaseInsensitive);
+    completion->setCompletionMode(QCompleter::InlineCompletion);
+    edit->setCompleter(completion);
+    setLineEdit(edit);
+    setCompleter(completion);
+    edit->installEventFilter(this);
     // Typed text never grows the list.
     setInsertPolicy(QComboBox::NoInsert);
-    completer()->setCompletionMode(QCompleter::InlineCompletion);
-    completer()->setCaseSensitivity(Qt::CaseInsensitive);
 
     // `activated` is Qt's signal for the operator choosing an entry in the
     // list (mouse, or arrow keys on the closed box). A typed entry is caught
@@ -49,6 +58,36 @@ void TComboBox::SetItemHeight(int height)
     // The combo box owns the delegate and deletes the one it replaces.
     setItemDelegate(height > 0 ? new FixedRowDelegate(height, this)
                                : new QStyledItemDelegate(this));
+}
+
+void TComboBox::AttachCompletions()
+{
+    if (completer()->model() != nullptr)
+        return;
+    completer()->setModel(model());
+    completer()->setCompletionColumn(modelColumn());
+}
+
+bool TComboBox::IsTyping(const QEvent& event)
+{
+    const auto type = event.type();
+    return type == QEvent::KeyPress || type == QEvent::ShortcutOverride ||
+           type == QEvent::InputMethod;
+}
+
+bool TComboBox::event(QEvent* event)
+{
+    if (IsTyping(*event))
+        AttachCompletions();
+    return QComboBox::event(event);
+}
+
+bool TComboBox::eventFilter(QObject* watched, QEvent* event)
+{
+    // Keys sent to the line itself complete as well.
+    if (watched == lineEdit() && IsTyping(*event))
+        AttachCompletions();
+    return QComboBox::eventFilter(watched, event);
 }
 
 void TComboBox::keyPressEvent(QKeyEvent* event)

@@ -30,9 +30,15 @@ signals:
     void entrySelected();
 
 protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    static bool IsTyping(const QEvent& event);
+    // Gives the completion the list's entries; until then it completes
+    // nothing, and nothing but a key asks it to.
+    void AttachCompletions();
     void SelectTypedEntry();
 
     bool inKey_ = false;
