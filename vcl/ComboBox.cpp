@@ -1,25 +1,36 @@
 #include "vcl/ComboBox.h"
 
 #include <QCompleter>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QStyledItemDelegate>
 
 namespace vcl {
 
+namespace {
+// QComboBox::setLineEdit gives a line that has no completer one of its own,
+// connected to the whole list. A line handed over with this stand-in is left
+// alone; the stand-in is taken off again at once, shared by every box.
+QCompleter& StandIn()
+{
+    static QPointer<QCompleter> standIn;
+    if (standIn.isNull())
+        standIn = new QCompleter(QCoreApplication::instance());
+    return *standIn;
+}
+} // namespace
+
 TComboBox::TComboBox(QWidget* parent) : TControl(parent)
 {
-    // Editable, with the completion the toolkit gives an editable box, wired
-    // the same way. Only the completer's list is attached later, when a key
-    // first reaches the box: attaching it costs about a third of the box's
-    // set-up, and most boxes are never typed into.
+    // Editable, with the completion the toolkit gives an editable box, made
+    // only when a key first reaches the box: set up, it costs about half the
+    // box's construction, and most boxes are never typed into.
     auto* edit = new QLineEdit(this);
-    auto* completion = new QCompleter(edit);
-    completion->setCaseSensitivity(Qt::CaseInsensitive);
-    completion->setCompletionMode(QCompleter::InlineCompletion);
-    edit->setCompleter(completion);
+    edit->setCompleter(&StandIn());
     setLineEdit(edit);
-    setCompleter(completion);
+    edit->setCompleter(nullptr);
     edit->installEventFilter(this);
     // Typed text never grows the list.
     setInsertPolicy(QComboBox::NoInsert);
@@ -62,10 +73,14 @@ void TComboBox::SetItemHeight(int height)
 
 void TComboBox::AttachCompletions()
 {
-    if (completer()->model() != nullptr)
+    if (completer() != nullptr)
         return;
-    completer()->setModel(model());
-    completer()->setCompletionColumn(modelColumn());
+    // What QComboBox::setLineEdit makes for a line of its own.
+    auto* completion = new QCompleter(model(), lineEdit());
+    completion->setCaseSensitivity(Qt::CaseInsensitive);
+    completion->setCompletionMode(QCompleter::InlineCompletion);
+    completion->setCompletionColumn(modelColumn());
+    setCompleter(completion);
 }
 
 bool TComboBox::IsTyping(const QEvent& event)

@@ -36,8 +36,8 @@ protected:
 
 private:
     static bool IsTyping(const QEvent& event);
-    // Gives the completion the list's entries; until then it completes
-    // nothing, and nothing but a key asks it to.
+    // Makes the box's completion of typed text against its list; until then
+    // nothing completes, and nothing but a key asks for it.
     void AttachCompletions();
     void SelectTypedEntry();
 
