@@ -1,19 +1,39 @@
 #include "vcl/ComboBox.h"
 
 #include <QCompleter>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QStyledItemDelegate>
 
 namespace vcl {
 
+namespace {
+// QComboBox::setLineEdit gives a line that has no completer one of its own,
+// connected to the whole list. A line handed over with this stand-in is left
+// alone; the stand-in is taken off again at once, shared by every box.
+QCompleter& StandIn()
+{
+    static QPointer<QCompleter> standIn;
+    if (standIn.isNull())
+        standIn = new QCompleter(QCoreApplication::instance());
+    return *standIn;
+}
+} // namespace
+
 TComboBox::TComboBox(QWidget* parent) : TControl(parent)
 {
-    setEditable(true);
+    // Editable, with the completion the toolkit gives an editable box, made
+    // only when a key first reaches the box: set up, it costs about half the
+    // box's construction, and most boxes are never typed into.
+    auto* edit = new QLineEdit(this);
+    edit->setCompleter(&StandIn());
+    setLineEdit(edit);
+    edit->setCompleter(nullptr);
+    edit->installEventFilter(this);
     // Typed text never grows the list.
     setInsertPolicy(QComboBox::NoInsert);
-    completer()->setCompletionMode(QCompleter::InlineCompletion);
-    completer()->setCaseSensitivity(Qt::CaseInsensitive);
 
     // `activated` is Qt's signal for the operator choosing an entry in the
     // list (mouse, or arrow keys on the closed box). A typed entry is caught
@@ -49,6 +69,40 @@ void TComboBox::SetItemHeight(int height)
     // The combo box owns the delegate and deletes the one it replaces.
     setItemDelegate(height > 0 ? new FixedRowDelegate(height, this)
                                : new QStyledItemDelegate(this));
+}
+
+void TComboBox::AttachCompletions()
+{
+    if (completer() != nullptr)
+        return;
+    // What QComboBox::setLineEdit makes for a line of its own.
+    auto* completion = new QCompleter(model(), lineEdit());
+    completion->setCaseSensitivity(Qt::CaseInsensitive);
+    completion->setCompletionMode(QCompleter::InlineCompletion);
+    completion->setCompletionColumn(modelColumn());
+    setCompleter(completion);
+}
+
+bool TComboBox::IsTyping(const QEvent& event)
+{
+    const auto type = event.type();
+    return type == QEvent::KeyPress || type == QEvent::ShortcutOverride ||
+           type == QEvent::InputMethod;
+}
+
+bool TComboBox::event(QEvent* event)
+{
+    if (IsTyping(*event))
+        AttachCompletions();
+    return QComboBox::event(event);
+}
+
+bool TComboBox::eventFilter(QObject* watched, QEvent* event)
+{
+    // Keys sent to the line itself complete as well.
+    if (watched == lineEdit() && IsTyping(*event))
+        AttachCompletions();
+    return QComboBox::eventFilter(watched, event);
 }
 
 void TComboBox::keyPressEvent(QKeyEvent* event)

@@ -30,9 +30,15 @@ signals:
     void entrySelected();
 
 protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    static bool IsTyping(const QEvent& event);
+    // Makes the box's completion of typed text against its list; until then
+    // nothing completes, and nothing but a key asks for it.
+    void AttachCompletions();
     void SelectTypedEntry();
 
     bool inKey_ = false;

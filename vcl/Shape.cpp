@@ -20,7 +20,11 @@ void TShape::SetShape(TShapeType shape)
     if (shape_ == shape)
         return;
     shape_ = shape;
-    UpdateMask();
+    // A widget not shown yet gets its size in a resize event when it is
+    // shown, and its mask then: one made now would be for a size it may
+    // never have.
+    if (!testAttribute(Qt::WA_PendingResizeEvent))
+        UpdateMask();
     update();
 }
 

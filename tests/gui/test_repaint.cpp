@@ -4,11 +4,28 @@
 // the form would ever reveal.
 #include "support/PanelTest.h"
 
+#include <QEvent>
 #include <QImage>
 #include <QScreen>
 #include <QWindow>
 
 namespace {
+
+/// Counts the paint events of the widgets it watches.
+class PaintCounter : public QObject
+{
+public:
+    int paints = 0;
+    void Watch(QWidget* widget) { widget->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
 
 class RepaintTest : public PanelTest
 {
@@ -55,6 +72,24 @@ TEST_F(RepaintTest, WindowAfterIncrementalRepaintsMatchesAFreshPaint)
         EXPECT_TRUE(WaitFor([&] { return OnScreen() == Fresh(); }))
             << "stale pixels on screen after word " << step.word;
     }
+}
+
+// Each indicator covers its own pixels and repaints just its inside: a change
+// of every input's colour repaints the 16 indicators and neither the group box
+// behind them nor the grey shadows beneath.
+TEST_F(RepaintTest, ColourChangeRepaintsTheIndicatorsAlone)
+{
+    Launch();
+    ShowOneTick(0x0000, false);
+    PaintCounter indicators, behind;
+    for (int bit = 0; bit < 16; ++bit) {
+        indicators.Watch(Indicator(bit));
+        behind.Watch(Find<QWidget>(u"Shape"_qs + vcl::IntToStr(2 * bit + 1)));
+    }
+    behind.Watch(Find<QWidget>(u"GroupBox2"_qs));
+    ShowOneTick(0xFFFF, false);
+    EXPECT_TRUE(WaitFor([&] { return indicators.paints >= 16; })) << indicators.paints;
+    EXPECT_EQ(behind.paints, 0);
 }
 
 } // namespace
