@@ -66,9 +66,22 @@ private:
 
 void TComboBox::SetItemHeight(int height)
 {
-    // The combo box owns the delegate and deletes the one it replaces.
-    setItemDelegate(height > 0 ? new FixedRowDelegate(height, this)
-                               : new QStyledItemDelegate(this));
+    // Only a shown list has rows to size: setting the delegate now would build
+    // the whole drop-down, a large share of the box's start-up, for a list
+    // most runs never open.
+    itemHeight_ = height;
+    rowsSized_ = false;
+}
+
+void TComboBox::showPopup()
+{
+    if (!rowsSized_) {
+        // The combo box owns the delegate and deletes the one it replaces.
+        setItemDelegate(itemHeight_ > 0 ? new FixedRowDelegate(itemHeight_, this)
+                                        : new QStyledItemDelegate(this));
+        rowsSized_ = true;
+    }
+    QComboBox::showPopup();
 }
 
 void TComboBox::AttachCompletions()

@@ -23,8 +23,9 @@ public:
     void SetText(const String& text) { setEditText(text); }
 
     /// The height in pixels of each row of the drop-down list; 0 leaves it to
-    /// the style.
+    /// the style. It takes effect when the list is next shown.
     void SetItemHeight(int height);
+    void showPopup() override;
 
 signals:
     void entrySelected();
@@ -41,6 +42,8 @@ private:
     void AttachCompletions();
     void SelectTypedEntry();
 
+    int itemHeight_ = 0;
+    bool rowsSized_ = true; // the list's rows have itemHeight_
     bool inKey_ = false;
     bool edited_ = false;
 };
