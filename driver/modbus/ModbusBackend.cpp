@@ -8,14 +8,13 @@
 
 namespace qelmodbus {
 
-ModbusBackend::ModbusBackend(const Settings& settings, Clock now) : table_(settings.table)
+ModbusBackend::ModbusBackend(const Settings& settings, Clock now, const Resolver& resolve)
+    : table_(settings.table)
 {
     modules_.reserve(settings.modules.size());
     for (std::size_t k = 0; k < settings.modules.size(); ++k) {
-        const Endpoint& endpoint = settings.modules[k];
-        modules_.push_back(
-            std::make_unique<Module>("board " + std::to_string(k) + " (" + endpoint.Name() + ")",
-                                     endpoint, settings.timeout, now));
+        modules_.push_back(std::make_unique<Module>(
+            "board " + std::to_string(k), settings.modules[k], settings.timeout, now, resolve));
     }
 }
 

@@ -14,9 +14,14 @@ namespace qelmodbus {
 class ModbusBackend final : public qel::Backend
 {
 public:
-    explicit ModbusBackend(const Settings& settings, Clock now = std::chrono::steady_clock::now);
+    /// Looks up every module's host with `resolve`, once: connecting again
+    /// later uses the address it gave.
+    explicit ModbusBackend(const Settings& settings, Clock now = std::chrono::steady_clock::now,
+                           const Resolver& resolve = ResolveHost);
 
     std::uint16_t Boards() const { return std::uint16_t(modules_.size()); }
+    /// The address board `board` connects to; empty while its host does not resolve.
+    const std::string& Address(std::uint16_t board) const { return modules_.at(board)->Address(); }
     std::uint16_t Send(std::uint16_t board, std::uint16_t port, std::uint16_t sa,
                        std::uint16_t data) override;
     std::uint16_t Receive(std::uint16_t board, std::uint16_t port, std::uint16_t ra,
@@ -28,8 +33,9 @@ private:
 };
 
 /// Opens with the settings in QEL_MODBUS, QEL_MODBUS_TABLE and
-/// QEL_MODBUS_TIMEOUT_MS. Connects to nothing yet: an unreachable module
-/// fails its calls, not the open. A malformed setting fails the open with
+/// QEL_MODBUS_TIMEOUT_MS. Looks the hosts up but connects to nothing yet: an
+/// unreachable module, or one whose name does not resolve, fails its calls,
+/// not the open. A malformed setting fails the open with
 /// kBadSetting and one line on stderr.
 qel::Opened OpenFromEnvironment(std::uint16_t* totalBoard);
 

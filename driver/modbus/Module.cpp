@@ -28,19 +28,40 @@ std::string Why(int error, std::chrono::milliseconds timeout)
 
 } // namespace
 
-Module::Module(std::string name, const Endpoint& endpoint, std::chrono::milliseconds timeout,
-               Clock now)
-    : name_(std::move(name)), timeout_(timeout), now_(std::move(now))
+Module::Module(std::string board, const Endpoint& endpoint, std::chrono::milliseconds timeout,
+               Clock now, const Resolver& resolve)
+    : board_(std::move(board)), endpoint_(endpoint), resolve_(resolve), timeout_(timeout),
+      now_(std::move(now))
 {
-    context_ = modbus_new_tcp_pi(endpoint.host.c_str(), std::to_string(endpoint.port).c_str());
+    Resolve();
+}
+
+bool Module::Resolve()
+{
+    const Resolved resolved = resolve_(endpoint_.host);
+    if (resolved.address.empty()) {
+        GoDown(endpoint_.host + " does not resolve: " + resolved.error);
+        return false;
+    }
+    address_ = resolved.address;
+    context_ = modbus_new_tcp_pi(address_.c_str(), std::to_string(endpoint_.port).c_str());
     if (context_ == nullptr)
-        return;
-    modbus_set_slave(context_, endpoint.unit);
+        return true; // Connect reports it
+    modbus_set_slave(context_, endpoint_.unit);
     // No timeout between the bytes of a reply: the response timeout then
     // bounds the whole reply, not only its first byte, so that a module that
     // trickles its reply cannot hold the window for a timeout per byte.
     modbus_set_byte_timeout(context_, 0, 0);
     SetTimeout(timeout_);
+    return true;
+}
+
+std::string Module::Name() const
+{
+    std::string name = board_ + " (" + endpoint_.Name();
+    if (!address_.empty() && address_ != endpoint_.host)
+        name += " at " + address_;
+    return name + ")";
 }
 
 Module::~Module()
@@ -92,6 +113,8 @@ std::uint16_t Module::Call(const std::function<int(modbus_t*)>& request, int exp
 
 bool Module::Connect()
 {
+    if (address_.empty() && !Resolve())
+        return false;
     if (context_ == nullptr) {
         GoDown("no memory for a connection");
         return false;
@@ -118,7 +141,7 @@ bool Module::Connect()
 void Module::Answered()
 {
     if (state_ == State::Down)
-        std::fprintf(stderr, "qel-modbus: %s is back\n", name_.c_str());
+        std::fprintf(stderr, "qel-modbus: %s is back\n", Name().c_str());
     state_ = State::Up;
 }
 
@@ -131,7 +154,7 @@ void Module::GoDown(const std::string& why)
         SetTimeout(timeout_);
     failedAt_ = now_();
     if (state_ != State::Down)
-        std::fprintf(stderr, "qel-modbus: %s is down: %s\n", name_.c_str(), why.c_str());
+        std::fprintf(stderr, "qel-modbus: %s is down: %s\n", Name().c_str(), why.c_str());
     state_ = State::Down;
 }
 

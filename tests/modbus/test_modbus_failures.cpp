@@ -220,13 +220,13 @@ TEST_F(ModbusFailureTest, OpeningAgainLeavesNoConnectionBehind)
     }
 }
 
-// Hosts by name and by IPv6 address, and the unit each entry names.
-TEST_F(ModbusFailureTest, NamesIPv6AndUnitsReachTheListedModule)
+// IPv4 and IPv6 addresses, and the unit each entry names (names: test_modbus_names).
+TEST_F(ModbusFailureTest, IPv6AndUnitsReachTheListedModule)
 {
     ModbusPeer v4(0, "127.0.0.1", "1,2");
     ModbusPeer v6(0, "::1", "7");
     ASSERT_TRUE(v6.Running());
-    Open("localhost:" + std::to_string(v4.Port()) + "/2," + v6.Entry(7) + "," + v4.Entry(1));
+    Open(v4.Entry(2) + "," + v6.Entry(7) + "," + v4.Entry(1));
     ASSERT_EQ(QEL_SendSABoard(0, 0, 0, 0x0002), 0);
     ASSERT_EQ(QEL_SendSABoard(1, 0, 0, 0x0004), 0);
     ASSERT_EQ(QEL_SendSABoard(2, 0, 0, 0x0008), 0);
