@@ -7,6 +7,7 @@
 //                                     nothing else timed, for callgrind: run it
 //                                     with --toggle-collect='*MeasuredTick*' and
 //                                     divide the instructions by N
+#include "ShowPanel.h"
 #include "StubQEL.h"
 #include "panel/Unit1.h"
 #include "vcl/Shape.h"
@@ -59,11 +60,8 @@ std::uint16_t WordFor(bool flip, std::int64_t i)
 void StartPanel()
 {
     if (Form1 == nullptr) {
-        vcl::Application->CreateForm(Form1);
-        Form1->show();
-        if (!QTest::qWaitForWindowExposed(Form1))
-            std::fputs("bench_panel: the form was never exposed\n", stderr);
-        QTest::mouseClick(Form1->Button1, Qt::LeftButton, {}, Form1->Button1->rect().center());
+        bench::ShowPanel("bench_panel");
+        bench::ClickButton1();
         Form1->Timer1->SetEnabled(false);
     }
     QCoreApplication::sendPostedEvents();

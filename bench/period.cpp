@@ -5,17 +5,14 @@
 //
 //   bench_period [--ticks N] [--flip]   N ticks (default 3000, five minutes);
 //                                       --flip: all 16 inputs flip every tick
+#include "PollMeter.h"
+#include "ShowPanel.h"
 #include "StubQEL.h"
-#include "panel/Unit1.h"
 
 #include <QApplication>
-#include <QTest>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -25,16 +22,6 @@ using Clock = std::chrono::steady_clock;
 double Ms(Clock::duration d)
 {
     return std::chrono::duration<double, std::milli>(d).count();
-}
-
-double CpuMs()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    const auto ms = [](const timeval& t) {
-        return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3;
-    };
-    return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
 double Quantile(const std::vector<double>& sorted, double q)
@@ -48,31 +35,22 @@ double Quantile(const std::vector<double>& sorted, double q)
 
 int main(int argc, char** argv)
 {
-    long ticks = 3000;
-    bool flip = false;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--ticks") == 0 && i + 1 < argc) {
-            ticks = std::atol(argv[++i]);
-        } else if (std::strcmp(argv[i], "--flip") == 0) {
-            flip = true;
-        } else {
-            std::fputs("usage: bench_period [--ticks N] [--flip]\n", stderr);
-            return 2;
-        }
+    bench::PollOptions options;
+    options.ticks = 3000;
+    if (!bench::ParsePollOptions(argc, argv, true, options)) {
+        std::fputs("usage: bench_period [--ticks N] [--flip]\n", stderr);
+        return 2;
     }
-    if (ticks < 2)
-        ticks = 2;
+    // The first interval runs from the click, so two ticks give one period.
+    const long ticks = std::max(options.ticks, 2L);
+    const bool flip = options.flip;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
     vcl::TApplication application(argc, argv);
     vcl::Application->Initialize();
-    vcl::Application->CreateForm(Form1);
-    Form1->show();
-    if (!QTest::qWaitForWindowExposed(Form1)) {
-        std::fputs("bench_period: the form was never exposed\n", stderr);
+    if (!bench::ShowPanel("bench_period"))
         return 1;
-    }
 
     std::vector<Clock::time_point> receives;
     receives.reserve(std::size_t(ticks));
@@ -87,11 +65,11 @@ int main(int argc, char** argv)
             QCoreApplication::quit();
         }
     });
-    const double cpuBefore = CpuMs();
+    const double cpuBefore = bench::CpuMs(0);
     const auto clicked = Clock::now();
-    QTest::mouseClick(Form1->Button1, Qt::LeftButton, {}, Form1->Button1->rect().center());
+    bench::ClickButton1();
     QApplication::exec();
-    const double cpu = CpuMs() - cpuBefore;
+    const double cpu = bench::CpuMs(0) - cpuBefore;
 
     std::vector<double> intervals{Ms(receives.front() - clicked)};
     for (std::size_t i = 1; i < receives.size(); ++i)

@@ -4,10 +4,7 @@
 //   bench_poll_panel [--ticks N] [--flip]   steady inputs, or all 16 flipping
 //                                           every tick; see bench/PollMeter.h
 #include "PollMeter.h"
-#include "panel/Unit1.h"
-
-#include <QApplication>
-#include <QTest>
+#include "ShowPanel.h"
 
 int main(int argc, char** argv)
 {
@@ -18,12 +15,8 @@ int main(int argc, char** argv)
     }
     vcl::TApplication application(argc, argv);
     vcl::Application->Initialize();
-    vcl::Application->CreateForm(Form1);
-    Form1->show();
-    if (!QTest::qWaitForWindowExposed(Form1)) {
-        std::fputs("bench_poll_panel: the form was never exposed\n", stderr);
+    if (!bench::ShowPanel("bench_poll_panel"))
         return 1;
-    }
     // Steady: one mixed word, painted in during the warm-up.
     stub::InputWord() = 0x0F05;
     bench::PollMeter meter;
@@ -31,7 +24,7 @@ int main(int argc, char** argv)
         if (flip)
             stub::InputWord() = std::uint16_t(~stub::InputWord());
     });
-    QTest::mouseClick(Form1->Button1, Qt::LeftButton, {}, Form1->Button1->rect().center());
+    bench::ClickButton1();
     vcl::Application->Run();
     delete Form1;
     Form1 = nullptr;

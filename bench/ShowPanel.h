@@ -1,0 +1,31 @@
+// The panel as diodemo shows it, for the benchmarks that run it on the
+// driver stub: Form1 created as the program entry creates it, then shown and
+// exposed by the window system.
+#pragma once
+
+#include "panel/Unit1.h"
+
+#include <QTest>
+#include <cstdio>
+
+namespace bench {
+
+/// Creates and shows Form1 (after Application->Initialize()). False, with a
+/// line naming `program` on stderr, when the window is never exposed.
+inline bool ShowPanel(const char* program)
+{
+    vcl::Application->CreateForm(Form1);
+    Form1->show();
+    if (QTest::qWaitForWindowExposed(Form1))
+        return true;
+    std::fprintf(stderr, "%s: the form was never exposed\n", program);
+    return false;
+}
+
+/// A real click on Button1: "Active" starts polling, "Stop" stops it.
+inline void ClickButton1()
+{
+    QTest::mouseClick(Form1->Button1, Qt::LeftButton, {}, Form1->Button1->rect().center());
+}
+
+} // namespace bench
