@@ -3,8 +3,7 @@
 #include "Mapping.h"
 #include "Status.h"
 #include "driver/Log.h"
-
-#include <cstdlib>
+#include "driver/SettingsFile.h"
 
 namespace qelmodbus {
 
@@ -81,8 +80,8 @@ std::uint16_t ModbusBackend::Receive(std::uint16_t board, std::uint16_t port, st
 qel::Opened OpenFromEnvironment(std::uint16_t* totalBoard)
 {
     const ParsedSettings parsed =
-        ParseSettings(std::getenv("QEL_MODBUS"), std::getenv("QEL_MODBUS_TABLE"),
-                      std::getenv("QEL_MODBUS_TIMEOUT_MS"));
+        ParseSettings(qel::Setting("QEL_MODBUS"), qel::Setting("QEL_MODBUS_TABLE"),
+                      qel::Setting("QEL_MODBUS_TIMEOUT_MS"));
     if (!parsed.settings) {
         qel::Log("modbus", parsed.error);
         return {kBadSetting, nullptr};
@@ -91,6 +90,17 @@ qel::Opened OpenFromEnvironment(std::uint16_t* totalBoard)
     if (totalBoard != nullptr)
         *totalBoard = backend->Boards();
     return {kOk, std::move(backend)};
+}
+
+std::span<const qel::Key> Keys()
+{
+    using Scope = qel::Key::Scope;
+    static constexpr qel::Key kKeys[] = {
+        {"address", "QEL_MODBUS", Scope::Module, true, WhyNotAnEntry},
+        {"table", "QEL_MODBUS_TABLE", Scope::Driver, false, WhyNotATable},
+        {"timeout_ms", "QEL_MODBUS_TIMEOUT_MS", Scope::Driver, false, WhyNotATimeout},
+    };
+    return kKeys;
 }
 
 } // namespace qelmodbus

@@ -5,8 +5,10 @@
 #include "Module.h"
 #include "Settings.h"
 #include "driver/Backend.h"
+#include "driver/SettingsFile.h"
 
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace qelmodbus {
@@ -33,10 +35,13 @@ private:
 };
 
 /// Opens with the settings in QEL_MODBUS, QEL_MODBUS_TABLE and
-/// QEL_MODBUS_TIMEOUT_MS. Looks the hosts up but connects to nothing yet: an
-/// unreachable module, or one whose name does not resolve, fails its calls,
-/// not the open. A malformed setting fails the open with
-/// kBadSetting and logs one line naming the setting and its value.
+/// QEL_MODBUS_TIMEOUT_MS, or their keys in the settings file. Looks the hosts up but connects to
+/// nothing yet: an unreachable module, or one whose name does not resolve, fails its calls, not the
+/// open. A malformed setting fails the open with kBadSetting and logs one line naming the setting
+/// and its value.
 qel::Opened OpenFromEnvironment(std::uint16_t* totalBoard);
+
+/// Its keys in the settings file: the driver's, and each [module]'s address.
+std::span<const qel::Key> Keys();
 
 } // namespace qelmodbus

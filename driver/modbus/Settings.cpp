@@ -109,6 +109,22 @@ std::string Complaint(const char* name, const char* value, const std::string& wh
 
 } // namespace
 
+std::string WhyNotAnEntry(std::string_view entry)
+{
+    Endpoint module;
+    return ParseEndpoint(entry, module);
+}
+
+std::string WhyNotATable(std::string_view name)
+{
+    return name == "bits" || name == "registers" ? "" : "is neither 'bits' nor 'registers'";
+}
+
+std::string WhyNotATimeout(std::string_view ms)
+{
+    return qel::ParseDecimal(ms, 1, 10000) ? "" : "is not a number of milliseconds from 1 to 10000";
+}
+
 std::string Endpoint::Name() const
 {
     const bool v6 = host.find(':') != host.npos;
@@ -137,22 +153,15 @@ ParsedSettings ParseSettings(const char* modules, const char* table, const char*
     }
 
     if (table != nullptr) {
-        const std::string_view name = table;
-        if (name == "bits")
-            settings.table = Table::Bits;
-        else if (name == "registers")
-            settings.table = Table::Registers;
-        else
-            return {std::nullopt,
-                    Complaint("QEL_MODBUS_TABLE", table, "is neither 'bits' nor 'registers'")};
+        if (const std::string why = WhyNotATable(table); !why.empty())
+            return {std::nullopt, Complaint("QEL_MODBUS_TABLE", table, why)};
+        settings.table = std::string_view(table) == "bits" ? Table::Bits : Table::Registers;
     }
 
     if (timeoutMs != nullptr) {
-        const auto value = qel::ParseDecimal(timeoutMs, 1, 10000);
-        if (!value)
-            return {std::nullopt, Complaint("QEL_MODBUS_TIMEOUT_MS", timeoutMs,
-                                            "is not a number of milliseconds from 1 to 10000")};
-        settings.timeout = std::chrono::milliseconds(*value);
+        if (const std::string why = WhyNotATimeout(timeoutMs); !why.empty())
+            return {std::nullopt, Complaint("QEL_MODBUS_TIMEOUT_MS", timeoutMs, why)};
+        settings.timeout = std::chrono::milliseconds(*qel::ParseDecimal(timeoutMs, 1, 10000));
     }
     return {settings, {}};
 }

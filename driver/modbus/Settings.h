@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace qelmodbus {
@@ -43,5 +44,11 @@ struct ParsedSettings
     std::string error;
 };
 ParsedSettings ParseSettings(const char* modules, const char* table, const char* timeoutMs);
+
+/// Why one value is malformed, or "": the checks ParseSettings makes, for
+/// the settings file's keys (one module list entry, the table, the timeout).
+std::string WhyNotAnEntry(std::string_view entry);
+std::string WhyNotATable(std::string_view name);
+std::string WhyNotATimeout(std::string_view ms);
 
 } // namespace qelmodbus

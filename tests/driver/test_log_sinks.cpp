@@ -5,6 +5,7 @@
 #include "driver/QEL.h"
 #include "support/PrivateSyslog.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
@@ -32,6 +33,17 @@ TEST(LogSinksTest, EachMessageReachesStandardErrorAndTheSystemLogAlike)
              QEL_DriverClose();
          },
          "qel-sim: QEL_SIM_BOARDS='three' is not a number from 0 to 65535"},
+        {"a malformed settings file (in the private /dev, which no other run shares)",
+         [] {
+             std::FILE* file = std::fopen("/dev/qel.conf", "w");
+             std::fputs("# sinks\ntabel = bits\n", file);
+             std::fclose(file);
+             ::setenv("QEL_CONFIG", "/dev/qel.conf", 1);
+             std::uint16_t boards = 0;
+             QEL_DriverInit(&boards);
+             std::remove("/dev/qel.conf");
+         },
+         "qel-settings: /dev/qel.conf:2: unknown key 'tabel'"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
