@@ -5,6 +5,7 @@
 
 #include "driver/Backend.h"
 #include "driver/Guarded.h"
+#include "driver/Record.h"
 #include "driver/SettingsFile.h"
 #include "modbus/ModbusBackend.h"
 #include "sim/SimBackend.h"
@@ -105,8 +106,23 @@ const Choice* Chosen(const qel::SettingsFile& file, std::string& error)
 struct Current
 {
     std::unique_ptr<qel::Backend> backend;
-    const char* name = "sim"; // of the backend open or last chosen
+    std::unique_ptr<qel::Record> record; // while open with QEL_RECORD set
+    const char* name = "sim";            // of the backend open or last chosen
+
+    void Close()
+    {
+        backend.reset();
+        record.reset();
+    }
 };
+
+// Whether a call got past the arguments' checks, so that a board saw it (or
+// was meant to): only those go into the record.
+bool ReachedABoard(uint16_t status)
+{
+    return status != qel::kNoSuchBoard && status != qel::kNoSuchPort &&
+           status != qel::kNoSuchAddress && status != qel::kNoWord;
+}
 
 Current& Driver()
 {
@@ -131,8 +147,13 @@ uint16_t Open(Current& driver, uint16_t* totalBoard)
     driver.name = choice->name;
     qel::UseSettingsFile(&*read.file);
     qel::Opened opened = choice->open(totalBoard);
+    // An empty QEL_RECORD switches off the file's record.
+    const char* record = qel::Setting("QEL_RECORD");
+    const std::string path = record != nullptr ? record : "";
     qel::UseSettingsFile(nullptr);
     driver.backend = std::move(opened.backend);
+    if (driver.backend && !path.empty())
+        driver.record = qel::Record::Open(path, driver.name);
     return opened.status;
 }
 
@@ -143,13 +164,13 @@ extern "C" QEL_EXPORT uint16_t QEL_DriverInit(uint16_t* totalBoard)
     if (totalBoard == nullptr)
         return qel::kNoWord;
     Current& driver = Driver();
-    driver.backend.reset();
+    driver.Close();
     return qel::Guarded(driver.name, "QEL_DriverInit", [&] { return Open(driver, totalBoard); });
 }
 
 extern "C" QEL_EXPORT uint16_t QEL_DriverClose(void)
 {
-    Driver().backend.reset();
+    Driver().Close();
     return qel::kOk;
 }
 
@@ -159,8 +180,12 @@ extern "C" QEL_EXPORT uint16_t QEL_SendSABoard(uint16_t board, uint16_t port, ui
     Current& driver = Driver();
     if (!driver.backend)
         return qel::kNotOpen;
-    return qel::Guarded(driver.name, "QEL_SendSABoard",
-                        [&] { return driver.backend->Send(board, port, sa, data); });
+    return qel::Guarded(driver.name, "QEL_SendSABoard", [&] {
+        const uint16_t status = driver.backend->Send(board, port, sa, data);
+        if (driver.record && ReachedABoard(status))
+            driver.record->Sent(board, port, sa, data, status);
+        return status;
+    });
 }
 
 extern "C" QEL_EXPORT uint16_t QEL_ReceiveRABoard(uint16_t board, uint16_t port, uint16_t ra,
@@ -169,6 +194,10 @@ extern "C" QEL_EXPORT uint16_t QEL_ReceiveRABoard(uint16_t board, uint16_t port,
     Current& driver = Driver();
     if (!driver.backend)
         return qel::kNotOpen;
-    return qel::Guarded(driver.name, "QEL_ReceiveRABoard",
-                        [&] { return driver.backend->Receive(board, port, ra, data); });
+    return qel::Guarded(driver.name, "QEL_ReceiveRABoard", [&] {
+        const uint16_t status = driver.backend->Receive(board, port, ra, data);
+        if (driver.record && ReachedABoard(status))
+            driver.record->Read(board, port, ra, status == qel::kOk ? *data : 0, status);
+        return status;
+    });
 }

@@ -44,6 +44,16 @@ TEST(LogSinksTest, EachMessageReachesStandardErrorAndTheSystemLogAlike)
              std::remove("/dev/qel.conf");
          },
          "qel-settings: /dev/qel.conf:2: unknown key 'tabel'"},
+        {"a record that cannot be opened",
+         [] {
+             ::unsetenv("QEL_CONFIG");
+             ::setenv("QEL_RECORD", "/dev/none/wire.csv", 1);
+             std::uint16_t boards = 0;
+             QEL_DriverInit(&boards);
+             QEL_DriverClose();
+         },
+         "qel-sim: record '/dev/none/wire.csv' cannot be opened: No such file or directory; "
+         "nothing is recorded"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
