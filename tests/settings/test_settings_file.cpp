@@ -245,6 +245,17 @@ TEST_F(ThroughTheLibrary, TheFileChoosesAndSetsTheBackendAndEachVariableOverride
     }
 }
 
+TEST_F(ThroughTheLibrary, TheShippedExampleOpensItsTwoModules)
+{
+    config.Set(DIODEMO_EXAMPLE_SETTINGS);
+    StderrCapture capture;
+    std::uint16_t boards = 0;
+    EXPECT_EQ(QEL_DriverInit(&boards), qel::kOk);
+    EXPECT_EQ(boards, 2);
+    QEL_DriverClose();
+    EXPECT_EQ(capture.Text(), "");
+}
+
 TEST_F(ThroughTheLibrary, AMalformedVariableIsNamedAsTheVariableOverTheFile)
 {
     const struct
