@@ -100,6 +100,8 @@ TEST(SettingsFileTest, AFileThatCannotBeReadIsAnErrorNamingIt)
     const std::string home = (dir.Path() / "home").string();
     std::filesystem::create_directories(dir.Path() / "config/diodemo/qel.conf");
     const std::string missing = (dir.Path() / "missing.conf").string();
+    // Something else named by mistake: a settings file is never a megabyte.
+    const std::string large = dir.Write("large.conf", std::string((1 << 20) + 1, '#'));
     const struct
     {
         std::map<std::string, std::string> vars;
@@ -107,6 +109,8 @@ TEST(SettingsFileTest, AFileThatCannotBeReadIsAnErrorNamingIt)
     } cases[] = {
         {{{"QEL_CONFIG", missing}},
          "QEL_CONFIG='" + missing + "': cannot be read: No such file or directory"},
+        {{{"QEL_CONFIG", large}},
+         "QEL_CONFIG='" + large + "': cannot be read: larger than 1 MiB, so not a settings file"},
         {{{"XDG_CONFIG_HOME", (dir.Path() / "config").string()}},
          (dir.Path() / "config/diodemo/qel.conf").string() + ": cannot be read: Is a directory"},
     };
