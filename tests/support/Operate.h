@@ -2,8 +2,11 @@
 // on the widget itself.
 #pragma once
 
+#include <QAbstractButton>
+#include <QAccessible>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -22,6 +25,22 @@ inline QWidget* TextField(QWidget* widget)
 inline void Click(QWidget* widget)
 {
     QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+}
+
+/// Presses the button through its accessible press action, as a screen
+/// reader does: the focus stays where it was. Returns once the button has
+/// been clicked.
+inline void PressAsScreenReader(QAbstractButton* button)
+{
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(button);
+    ASSERT_NE(iface, nullptr);
+    QAccessibleActionInterface* actions = iface->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    ASSERT_TRUE(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    QSignalSpy clicked(button, &QAbstractButton::clicked);
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    ASSERT_TRUE(clicked.count() > 0 || clicked.wait(5000))
+        << button->objectName().toStdString() << " was never clicked";
 }
 
 /// Gives the widget the focus, as a click into its text does.
