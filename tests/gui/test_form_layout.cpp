@@ -14,6 +14,7 @@
 #include <QPalette>
 #include <QRawFont>
 #include <cstdlib>
+#include <string_view>
 
 using vcl::TShapeType;
 
@@ -291,6 +292,42 @@ TEST_F(FormLayoutTest, ColoursFillTheFormGroupsAndFields)
     for (const auto& [point, colour] : painted) {
         EXPECT_EQ(image.pixelColor(point).name().toStdString(), colour.name().toStdString())
             << " at " << point.x() << "," << point.y();
+    }
+}
+
+// The fill covers the inside of each group's frame and no more: walking out
+// from the middle of the inside, the fill meets a frame line before the edge
+// on every side, and above the line under the caption the caption strip
+// shows the fill again.
+TEST_F(FormLayoutTest, GroupFramesShowTheirLinesAroundTheFill)
+{
+    for (const char* name : {"GroupBox1", "GroupBox2", "GroupBox4"}) {
+        QWidget* box = Find(QString::fromLatin1(name));
+        SCOPED_TRACE(name);
+        // The box alone, without the controls it holds.
+        QImage image(box->size(), QImage::Format_RGB32);
+        box->render(&image, {}, {}, QWidget::DrawWindowBackground);
+        const QColor fill = box->palette().color(QPalette::Window);
+        // Clear of the caption's text, which starts at the left.
+        const QPoint middle(image.width() - 10, image.height() / 2);
+        ASSERT_EQ(image.pixelColor(middle), fill);
+        const struct
+        {
+            const char* side;
+            QPoint step;
+        } sides[] = {{"top", {0, -1}}, {"bottom", {0, 1}}, {"left", {-1, 0}}, {"right", {1, 0}}};
+        for (const auto& [side, step] : sides) {
+            QPoint at = middle;
+            while (image.rect().contains(at) && image.pixelColor(at) == fill)
+                at += step;
+            EXPECT_TRUE(image.rect().contains(at)) << "no frame line on the " << side;
+            if (std::string_view(side) != "top" || !image.rect().contains(at))
+                continue;
+            while (image.rect().contains(at) && image.pixelColor(at) != fill)
+                at += step;
+            EXPECT_TRUE(image.rect().contains(at)) << "no caption strip above the top line";
+            EXPECT_GT(at.y(), 0) << "the top line is the box's own edge";
+        }
     }
 }
 
