@@ -1,31 +1,16 @@
 // What the operator does with the keyboard and mouse, as real QTest events
-// on the widget itself.
+// on the widget itself, checked as the tests check them.
 #pragma once
+
+#include "support/Input.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
-#include <QComboBox>
-#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
 
 namespace operate {
-
-/// The field that takes the typing: an editable combo box's line edit, or
-/// the widget itself.
-inline QWidget* TextField(QWidget* widget)
-{
-    if (auto* combo = qobject_cast<QComboBox*>(widget); combo != nullptr && combo->lineEdit())
-        return combo->lineEdit();
-    return widget;
-}
-
-/// A left click in the middle of the widget, as the operator makes it.
-inline void Click(QWidget* widget)
-{
-    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
-}
 
 /// Presses the button through its accessible press action, as a screen
 /// reader does: the focus stays where it was. Returns once the button has
@@ -60,16 +45,6 @@ inline void TypeOver(QWidget* widget, const QString& text)
         QTest::keyClick(widget, Qt::Key_Backspace);
     else
         QTest::keyClicks(widget, text);
-}
-
-/// The text an edit or a combo box shows.
-inline QString TextOf(QWidget* widget)
-{
-    if (auto* edit = qobject_cast<QLineEdit*>(TextField(widget)))
-        return edit->text();
-    if (auto* combo = qobject_cast<QComboBox*>(widget))
-        return combo->currentText();
-    return {};
 }
 
 } // namespace operate
