@@ -12,12 +12,7 @@ trap 'rm -rf "$root"' EXIT
 dpkg-deb -x "$deb" "$root/pkg"
 dpkg-deb -e "$deb" "$root/control"
 
-failed=0
-check() { # check WHAT COMMAND...
-    local what=$1
-    shift
-    if "$@"; then echo "ok: $what"; else echo "FAILED: $what"; failed=1; fi
-}
+. "$(dirname "$0")/check.sh"
 
 # The package names in Depends, without versions, alternatives split.
 depends=$(dpkg-deb -f "$deb" Depends | tr ',|' '\n\n' | sed 's/(.*//; s/:.*//; s/ //g' | sed '/^$/d')

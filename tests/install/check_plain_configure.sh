@@ -11,12 +11,7 @@ source=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-failed=0
-check() { # check WHAT COMMAND...
-    local what=$1
-    shift
-    if "$@"; then echo "ok: $what"; else echo "FAILED: $what"; failed=1; fi
-}
+. "$(dirname "$0")/check.sh"
 no_werror() { ! grep -Eq -- '-Werror( |"|$)' "$1/compile_commands.json"; }
 builds() { grep -q "^build $2: " "$1/build.ninja"; } # builds DIR FILE: the tree makes FILE
 configure() { # configure DIR OPTION...

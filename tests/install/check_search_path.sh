@@ -10,12 +10,7 @@ build=$1 program=$(realpath "$2") plugins=$(realpath "$3") decoy=$4
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-failed=0
-check() { # check WHAT COMMAND...
-    local what=$1
-    shift
-    if "$@"; then echo "ok: $what"; else echo "FAILED: $what"; failed=1; fi
-}
+. "$(dirname "$0")/check.sh"
 
 # sound_paths FILE: every RPATH and RUNPATH entry absolute or from $ORIGIN
 sound_paths() {
