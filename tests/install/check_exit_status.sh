@@ -17,12 +17,13 @@ failed=0
 case_() {
     local what=$1 program=$2 platform=$3 mode=$4 expected=$5 pattern=$6 status=0
     shift 6
-    env -i PATH=/usr/bin:/bin HOME="$work" XDG_RUNTIME_DIR="$work/runtime" LC_ALL=C.UTF-8 \
+    # The braces take the shell's own "Aborted" note on a signalled child.
+    { env -i PATH=/usr/bin:/bin HOME="$work" XDG_RUNTIME_DIR="$work/runtime" LC_ALL=C.UTF-8 \
         QT_QPA_PLATFORM="$platform" QT_PLUGIN_PATH="$plugins" \
         QT_QPA_GENERIC_PLUGINS="pressexit${mode:+:$mode}" \
         ${ASAN_OPTIONS:+ASAN_OPTIONS="$ASAN_OPTIONS"} ${LSAN_OPTIONS:+LSAN_OPTIONS="$LSAN_OPTIONS"} \
         ${UBSAN_OPTIONS:+UBSAN_OPTIONS="$UBSAN_OPTIONS"} "$@" \
-        timeout -k 5 120 "$program" >"$work/out" 2>&1 || status=$?
+        timeout -k 5 120 "$program" >"$work/out" 2>&1; } 2>/dev/null || status=$?
     local right=0
     case $expected in
     0) [ "$status" -eq 0 ] || right=1 ;;
