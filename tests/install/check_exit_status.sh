@@ -13,7 +13,9 @@ mkdir -m 700 "$work/runtime"
 ulimit -c 0 # the platform that fails aborts; its core is of no use here
 
 failed=0
-# case_ WHAT PROGRAM PLATFORM PLUGIN_MODE EXPECTED(0|nonzero) OUTPUT_PATTERN [VARIABLE=VALUE...]
+# case_ WHAT PROGRAM PLATFORM PLUGIN_MODE EXPECTED_STATUS OUTPUT_PATTERN [VARIABLE=VALUE...]
+# The statuses are exact, so that a crash, a timeout or a sanitizer's report
+# does not pass for the failure expected.
 case_() {
     local what=$1 program=$2 platform=$3 mode=$4 expected=$5 pattern=$6 status=0
     shift 6
@@ -25,11 +27,7 @@ case_() {
         ${UBSAN_OPTIONS:+UBSAN_OPTIONS="$UBSAN_OPTIONS"} "$@" \
         timeout -k 5 120 "$program" >"$work/out" 2>&1; } 2>/dev/null || status=$?
     local right=0
-    case $expected in
-    0) [ "$status" -eq 0 ] || right=1 ;;
-    # 124 and above: the timeout or a signal other than the platform's abort
-    nonzero) [ "$status" -ne 0 ] && { [ "$status" -lt 124 ] || [ "$status" -eq 134 ]; } || right=1 ;;
-    esac
+    [ "$status" -eq "$expected" ] || right=1
     grep -Eq "$pattern" "$work/out" || right=1
     if [ $right -eq 0 ]; then
         echo "ok: $what: status $status"
@@ -44,9 +42,10 @@ case_ "Exit pressed" "$diodemo" offscreen "" 0 '^driver .* boards 1$'
 case_ "the window closed by the window system" "$diodemo" offscreen close 0 '^driver .* boards 1$'
 case_ "a driver that does not open, the box answered, then Exit" "$diodemo" offscreen answer 0 \
     '^message box: Device driver Open Error!!$' QEL_SIM_INIT_STATUS=1
-case_ "a form that cannot be built, the box answered" "$failing" offscreen answer nonzero \
+case_ "a form that cannot be built, the box answered" "$failing" offscreen answer 1 \
     '^message box: the form cannot be built'
-case_ "no platform for the application object" "$diodemo" no-such-platform "" nonzero \
+# Qt ends a program it cannot give a platform with abort(): SIGABRT, 128 + 6.
+case_ "no platform for the application object" "$diodemo" no-such-platform "" 134 \
     'no Qt platform plugin could be initialized'
 
 exit $failed
