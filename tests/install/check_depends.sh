@@ -22,18 +22,21 @@ elves=$(find "$root/pkg" -type f -exec sh -c 'head -c 4 "$1" | grep -q ELF' _ {}
 shipped=$(for f in $elves; do basename "$f"; done)
 needed=$(readelf -d $elves | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | sort -u | grep -vxF "$shipped")
 
-# owner SONAME: the installed package whose file the loader would take.
-owner() {
+# Where the loader finds each of them for these binaries, and so which
+# installed package has it (dpkg knows a file by the path it unpacked it to,
+# /lib or /usr/lib, which a merged /usr makes the same).
+resolved=$(for f in $elves; do env -u LD_LIBRARY_PATH ldd "$f"; done | awk '$2 == "=>" { print $1, $3 }')
+owner() { # owner SONAME
     local path candidate
-    path=$(/sbin/ldconfig -p | awk -v name="$1" '$1 == name && /x86-64|x32|64bit|AArch64|RISC-V/ { print $NF; exit }')
-    [ -n "$path" ] || path=$(/sbin/ldconfig -p | awk -v name="$1" '$1 == name { print $NF; exit }')
+    path=$(awk -v name="$1" '$1 == name { print $2; exit }' <<<"$resolved")
     for candidate in "$path" "${path#/usr}" "/usr$path"; do
-        dpkg-query -S "$candidate" 2>/dev/null | sed -n '1s/:.*//p' && return
+        dpkg-query -S "$candidate" 2>/dev/null | sed -n '1s/:.*//p' | grep . && return
     done
 }
 for soname in $needed; do
     package=$(owner "$soname")
-    check "Depends names $package, which has $soname" grep -qxF "${package:-?}" <<<"$depends"
+    check "Depends names ${package:-(no installed package has it)}, which has $soname" \
+        grep -qxF "${package:-?}" <<<"$depends"
 done
 for library in libQt6Widgets libQt6Core libmodbus libc.so; do
     check "the binaries load $library" grep -q "^$library" <<<"$needed"
