@@ -9,6 +9,11 @@
 
 set_property(GLOBAL PROPERTY diodemo_skipped_parts "")
 
+# The Debian package that has each, for the message.
+set(diodemo_debian_package_GTest libgtest-dev)
+set(diodemo_debian_package_benchmark libbenchmark-dev)
+set(diodemo_debian_package_Qt6Test qt6-base-dev)
+
 function(diodemo_find_package package)
     if(package MATCHES "^Qt6(.+)$")
         set(component ${CMAKE_MATCH_1})
@@ -37,7 +42,10 @@ function(diodemo_optional_part variable description)
     foreach(package IN LISTS ARGN)
         diodemo_find_package(${package})
         if(NOT package_found)
-            list(APPEND missing ${package})
+            if(diodemo_debian_package_${package})
+                string(APPEND package " (${diodemo_debian_package_${package}})")
+            endif()
+            list(APPEND missing "${package}")
         endif()
     endforeach()
     if(NOT missing)
@@ -49,7 +57,7 @@ function(diodemo_optional_part variable description)
         message(FATAL_ERROR "${variable} is ON, but ${description} needs ${missing}, which "
                             "CMake does not find; ./dev setup installs them")
     endif()
-    set_property(GLOBAL APPEND PROPERTY diodemo_skipped_parts "${description} (no ${missing})")
+    set_property(GLOBAL APPEND PROPERTY diodemo_skipped_parts "${description}, for want of ${missing}")
 endfunction()
 
 function(diodemo_report_skipped_parts)
