@@ -26,7 +26,7 @@ sound_paths() {
         esac
     done
 }
-elves=$(find "$build" -maxdepth 3 -type f \( -perm -u+x -o -name '*.so*' \) -print |
+elves=$(find "$build" -type f \( -perm -u+x -o -name '*.so*' \) -print |
     while read -r f; do [ "$(head -c 4 "$f" | od -An -tx1 | tr -d ' ')" = 7f454c46 ] && echo "$f"; done)
 bad=0
 while read -r f; do sound_paths "$f" || bad=1; done <<<"$elves"
