@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Instruction counts that repeat on any machine, for bench/run and
 # bench/guard (sourced; needs bash, valgrind, util-linux's unshare).
 #
