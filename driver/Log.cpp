@@ -4,7 +4,6 @@
 #include <string>
 
 #if __has_include(<syslog.h>)
-#include <mutex>
 #include <syslog.h>
 #define QEL_HAS_SYSLOG 1
 #endif
@@ -45,8 +44,10 @@ void ToStandardError(const std::string& line) noexcept
 void ToSystemLog(const std::string& line)
 {
 #if QEL_HAS_SYSLOG
-    static std::once_flag opened;
-    std::call_once(opened, [] { openlog("qel", LOG_PID, LOG_USER); });
+    // A function's static, not std::call_once, whose thread-local state
+    // would make libqel.so need the dynamic loader itself as a library.
+    static const bool opened = (openlog("qel", LOG_PID, LOG_USER), true);
+    (void)opened;
     syslog(LOG_WARNING, "%.*s", int(line.size() - 1), line.c_str());
 #else
     (void)line;
