@@ -9,7 +9,9 @@
 #include "support/StderrCapture.h"
 #include "support/TempDir.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -258,6 +260,18 @@ TEST_F(ThroughTheLibrary, TheShippedExampleOpensItsTwoModules)
     EXPECT_EQ(boards, 2);
     QEL_DriverClose();
     EXPECT_EQ(capture.Text(), "");
+}
+
+TEST(SettingsFileTest, TheReadmeShowsTheShippedExampleAsItIs)
+{
+    const auto text = [](const char* path) {
+        std::ifstream file(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(file), {});
+    };
+    const std::string example = text(DIODEMO_EXAMPLE_SETTINGS);
+    ASSERT_FALSE(example.empty());
+    EXPECT_NE(text(DIODEMO_README).find("```ini\n" + example + "```\n"), std::string::npos)
+        << "README.md's example differs from data/qel.conf.example";
 }
 
 TEST_F(ThroughTheLibrary, AMalformedVariableIsNamedAsTheVariableOverTheFile)
