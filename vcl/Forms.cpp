@@ -15,6 +15,10 @@ TForm::TForm(TComponent* owner) : TControl(owner)
 
 TForm::~TForm()
 {
+    // While it is still a form: no event its components raise as they go
+    // runs a handler.
+    destroying_ = true;
+    DestroyComponents();
     if (Application != nullptr)
         Application->Forget(this);
 }

@@ -81,13 +81,14 @@ protected:
         field = As<T>(FindComponent(name));
     }
 
-    bool AcceptsEvents() const override { return !closed_; }
+    bool AcceptsEvents() const override { return !closed_ && !destroying_; }
 
 private:
     void Publish(const String& name, TMethod method);
 
     std::vector<std::pair<String, TMethod>> methods_;
     bool closed_ = false;
+    bool destroying_ = false;
 };
 
 /// The application object: owns the toolkit, creates the forms and runs the

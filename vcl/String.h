@@ -4,7 +4,6 @@
 // name such as "spIn0F") is held inside the object, with no heap allocation.
 #pragma once
 
-#include <compare>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -60,10 +59,7 @@ public:
     friend bool operator==(const String&, const String&) = default;
     friend bool operator==(const String& a, StringView b) noexcept { return a.View() == b; }
     friend bool operator==(const String& a, const char16_t* b) { return a.View() == b; }
-    friend std::strong_ordering operator<=>(const String& a, const String& b)
-    {
-        return a.text_ <=> b.text_;
-    }
+    friend bool operator<(const String& a, const String& b) noexcept { return a.text_ < b.text_; }
 
 private:
     std::u16string text_;
