@@ -18,8 +18,7 @@ const FontDescription kBold13White = Font(13, clWhite, DEFAULT_CHARSET, true);
 
 // What an indicator's colour says to a screen reader: the poller paints red
 // for a 1 (lit), black for a 0 and grey when the board could not be read.
-const ColorWords kInputWords = {
-    {clRed, u"on", true}, {clBlack, u"off"}, {clGray, u"no reading"}};
+const ColorWords kInputWords = {{clRed, u"on", true}, {clBlack, u"off"}, {clGray, u"no reading"}};
 
 // The two rows of components the rules below expand into many.
 enum class Expand { None, OutputBoxes, InputIndicators };
