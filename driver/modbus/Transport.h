@@ -46,6 +46,9 @@ struct Reply
         Failed,  // no usable reply, but the stream is intact and the transport stays open
                  // (a silent unit or a bad CRC on a serial line)
         Lost,    // the connection is gone or in doubt; the transport has closed itself
+        Closed,  // the far end closed the connection (reset, end of stream); the transport
+                 // has closed itself, and the link opens it again and repeats the request
+                 // once, without the unit going down
     };
     Kind kind = Kind::Failed;
     std::uint16_t word = 0;
