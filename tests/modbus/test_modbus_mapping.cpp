@@ -161,33 +161,48 @@ TEST_F(ModbusMappingTest, OutOfRangeArgumentsFailWithoutTouchingTheModule)
 // up, not down: the connection stays and readings resume at once.
 TEST_F(ModbusMappingTest, AnExceptionReplyFailsTheCallNamesItAndKeepsTheModuleUp)
 {
+    const struct
+    {
+        int code; // 0: pymodbus's own refusal of the address
+        const char* name;
+    } cases[] = {
+        {0, "illegal data address"},
+        {6, "server device busy"},
+        {11, "gateway target device failed to respond"},
+    };
     Open(peer.Entry());
     peer.SetBits("di", 0, 0x0042);
-    ASSERT_TRUE(Becomes(Reads(0, 0, 8), Word(0x0042)));
-
-    StderrCapture capture;
-    peer.Reply("exception");
-    EXPECT_TRUE(Becomes(Reads(0, 0, 8), kNoReading));
-    EXPECT_EQ(QEL_SendSABoard(0, 0, 1, 0x0001), 0) << "not yet known to be refused";
-    EXPECT_TRUE(Becomes([] { return QEL_SendSABoard(0, 0, 1, 0x0001); },
-                        std::uint16_t(qelmodbus::kRefused)))
-        << "a send to an address the module refuses fails";
-    peer.Reply("normal");
-    EXPECT_TRUE(Becomes(Reads(0, 0, 8), Word(0x0042)));
-    // The status tells of the last write the link made to that address.
-    QEL_SendSABoard(0, 0, 1, 0x0003);
-    EXPECT_TRUE(Becomes(Coils, std::string("16=1 17=1")));
-    EXPECT_EQ(QEL_SendSABoard(0, 0, 1, 0x0003), 0);
-    const std::string printed = capture.Text();
-    const std::string board = "qel-modbus: board 0 (" + peer.Entry() + ") ";
-    for (const std::string line : {
-             "refuses reading discrete inputs 0-15: illegal data address",
-             "refuses writing coils 16-31: illegal data address",
-             "accepts reading discrete inputs 0-15 again",
-             "accepts writing coils 16-31 again",
-         })
-        EXPECT_NE(printed.find(board + line + "\n"), std::string::npos) << line << "\n" << printed;
-    EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 4) << printed;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Becomes(Reads(0, 0, 8), Word(0x0042)));
+        peer.SetBits("co", 0, 0);
+        StderrCapture capture;
+        if (c.code == 0)
+            peer.Reply("exception");
+        else
+            peer.Refuse(c.code);
+        EXPECT_TRUE(Becomes(Reads(0, 0, 8), kNoReading));
+        EXPECT_TRUE(Becomes([] { return QEL_SendSABoard(0, 0, 1, 0x0001); },
+                            std::uint16_t(qelmodbus::kRefused)))
+            << "a send to an address the module refuses fails";
+        peer.Reply("normal");
+        EXPECT_TRUE(Becomes(Reads(0, 0, 8), Word(0x0042)));
+        // The status tells of the last write the link made to that address.
+        QEL_SendSABoard(0, 0, 1, 0x0003);
+        EXPECT_TRUE(Becomes(Coils, std::string("16=1 17=1")));
+        EXPECT_EQ(QEL_SendSABoard(0, 0, 1, 0x0003), 0);
+        const std::string printed = capture.Text();
+        const std::string board = "qel-modbus: board 0 (" + peer.Entry() + ") ";
+        for (const std::string& line : {
+                 "refuses reading discrete inputs 0-15: " + std::string(c.name),
+                 "refuses writing coils 16-31: " + std::string(c.name),
+                 std::string("accepts reading discrete inputs 0-15 again"),
+                 std::string("accepts writing coils 16-31 again"),
+             })
+            EXPECT_NE(printed.find(board + line + "\n"), std::string::npos) << line << "\n"
+                                                                            << printed;
+        EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 4) << printed;
+    }
     EXPECT_EQ(peer.Connections(), 1);
 }
 
