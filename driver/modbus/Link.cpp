@@ -1,7 +1,7 @@
 #include "Link.h"
 
-#include "Log.h"
 #include "Status.h"
+#include "driver/Log.h"
 
 #include <algorithm>
 
@@ -374,7 +374,7 @@ void Link::Flush(std::unique_lock<std::mutex>& lock)
     lines.swap(lines_);
     lock.unlock();
     for (const std::string& line : lines)
-        Say(line);
+        qel::Log("modbus", line);
     lock.lock();
 }
 

@@ -64,6 +64,7 @@ public:
 
     std::string Open(std::chrono::milliseconds) override
     {
+        std::this_thread::sleep_for(5ms); // a connect takes its time
         std::lock_guard lock(script_->mutex);
         ++script_->opens;
         open_ = script_->openError.empty();
@@ -205,12 +206,12 @@ TEST_F(LinkTest, AConnectionClosedByTheFarEndIsMadeAgainAndTheRequestRepeated)
     }
     ASSERT_EQ(Send(0, 0x0020), 0);
     ASSERT_TRUE(Made(2));
-    int calls = 0;
     {
         std::lock_guard lock(script->mutex);
-        script->answer = [&calls](const Request& r) {
+        // Called on the link's thread, perhaps after this test body: owns its count.
+        script->answer = [calls = std::make_shared<int>(0)](const Request& r) {
             Reply reply;
-            reply.kind = ++calls == 1 ? Reply::Kind::Closed : Reply::Kind::Ok;
+            reply.kind = ++*calls == 1 ? Reply::Kind::Closed : Reply::Kind::Ok;
             reply.word = r.word;
             return reply;
         };
