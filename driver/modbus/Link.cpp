@@ -218,10 +218,11 @@ void Link::Run()
             detail_ = transport_->Detail();
             if (!why.empty() && stopping_)
                 break; // an open the close cut short is no news
-            if (!why.empty()) {
+            if (!why.empty())
                 LinkDown(why);
-                continue;
-            }
+            // The lock was let go: what changed meanwhile (a close) is seen
+            // at the top, not slept through below.
+            continue;
         }
         Request request;
         Key key;
