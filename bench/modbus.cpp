@@ -115,6 +115,17 @@ public:
     /// answered `n` was answered; nullopt while not (yet).
     std::optional<Clock::time_point> Written(unsigned word) { return Find(written_, word); }
     std::optional<Clock::time_point> Answered(unsigned n) { return Find(read_, n); }
+    /// When the last read answered before `at` was answered: the link was busy until then.
+    std::optional<Clock::time_point> AnsweredBefore(Clock::time_point at)
+    {
+        std::lock_guard lock(mutex_);
+        std::optional<Clock::time_point> last;
+        for (const auto& [n, when] : read_) {
+            if (when < at && (!last || when > *last))
+                last = when;
+        }
+        return last;
+    }
 
     static std::string Beside(const char* name)
     {
@@ -358,9 +369,15 @@ void Slow(int delayMs, Clock::duration run)
         }
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(2 * delayMs + 50));
+    std::vector<double> afterFree;
     for (const auto& [at, word] : sent) {
-        if (const auto arrived = server.Written(word))
-            clicks.push_back(Ms(*arrived - at).count());
+        const auto arrived = server.Written(word);
+        if (!arrived)
+            continue;
+        clicks.push_back(Ms(*arrived - at).count());
+        // The link was free at the send, or when the read in flight was answered.
+        const auto busy = server.AnsweredBefore(*arrived);
+        afterFree.push_back(Ms(*arrived - (busy && *busy > at ? *busy : at)).count());
     }
     QEL_DriverClose();
     const auto [worst, longest] = Window(calls);
@@ -375,9 +392,10 @@ void Slow(int delayMs, Clock::duration run)
                 "more)\n",
                 oldest(ages), ages.size(), 100 + delayMs, oldest(agesAfterClicks),
                 agesAfterClicks.size(), 100 + 2 * delayMs);
-    std::printf("                         a click on the wire after %4.0f ms worst of %zu/%zu "
-                "(goal: %d ms, the transaction in flight)\n",
-                oldest(clicks), clicks.size(), sent.size(), delayMs);
+    std::printf("                         a click on the wire %5.1f ms worst after the send (the "
+                "transaction in flight), %4.1f ms after the link was free (goal: within one "
+                "transaction, %d ms), %zu/%zu\n",
+                oldest(clicks), oldest(afterFree), delayMs, clicks.size(), sent.size());
 }
 
 /// In a child with a mount and network namespace of its own: /etc/resolv.conf
