@@ -27,6 +27,7 @@
 //
 // bench_modbus [--ticks N]; the server is started beside this executable.
 #include "driver/QEL.h"
+#include "support/ClosedPort.h"
 
 #include <algorithm>
 #include <arpa/inet.h>
@@ -199,18 +200,6 @@ private:
     int port_ = 0;
     std::vector<int> fillers_;
 };
-
-/// A loopback port that nothing listens on.
-int ClosedPort()
-{
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address = Listener::Loopback(0);
-    socklen_t length = sizeof address;
-    bind(fd, reinterpret_cast<sockaddr*>(&address), length);
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    close(fd);
-    return ntohs(address.sin_port);
-}
 
 void Open(const std::string& entry, int timeoutMs)
 {
@@ -584,7 +573,7 @@ int main(int argc, char** argv)
         Listener full(true);
         Stall("connection unanswered", full.Port(), 500, 5s);
     }
-    Stall("connection refused", ClosedPort(), 50, 3s);
+    Stall("connection refused", support::ClosedPort(), 50, 3s);
     SilentNameServer(5s);
     {
         std::printf("   (the shortest timeout that works; the library accepts 10 ms and up)\n");
