@@ -76,7 +76,7 @@ TEST_F(ModbusPanelTest, AConnectionTheModuleClosedWhileStoppedLosesNothing)
     ASSERT_TRUE(WaitFor([&] { return peer.NonZero("co") == "0=1"; })) << peer.NonZero("co");
     ASSERT_TRUE(WaitFor([&] { return Shown() == ColoursOf(0x0003); }));
     Click(u"Button1"_qs);
-    ASSERT_EQ(form->Button1->text(), u"Active"_qs);
+    ASSERT_EQ(support::Q(form->Button1->Caption()), u"Active"_qs);
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(testing::Message() << "round " << round);
         peer.CloseConnections();
@@ -84,7 +84,7 @@ TEST_F(ModbusPanelTest, AConnectionTheModuleClosedWhileStoppedLosesNothing)
         QTest::qWait(100);
         StderrCapture capture;
         Click(u"Button1"_qs);
-        ASSERT_EQ(form->Button1->text(), u"Stop"_qs);
+        ASSERT_EQ(support::Q(form->Button1->Caption()), u"Stop"_qs);
         EXPECT_TRUE(WaitFor([&] { return peer.NonZero("co") == "0=1"; }))
             << "the start-up send was lost: " << peer.NonZero("co");
         Click(u"CheckBox5"_qs);
