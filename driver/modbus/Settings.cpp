@@ -122,7 +122,15 @@ std::string WhyNotATable(std::string_view name)
 
 std::string WhyNotATimeout(std::string_view ms)
 {
-    return qel::ParseDecimal(ms, 1, 10000) ? "" : "is not a number of milliseconds from 1 to 10000";
+    return qel::ParseDecimal(ms, kShortestTimeout.count(), 10000)
+               ? ""
+               : "is not a number of milliseconds from " +
+                     std::to_string(kShortestTimeout.count()) + " to 10000";
+}
+
+std::string WhyNotARestore(std::string_view value)
+{
+    return value == "yes" || value == "no" ? "" : "is neither 'yes' nor 'no'";
 }
 
 std::string Endpoint::Name() const
@@ -131,7 +139,8 @@ std::string Endpoint::Name() const
     return (v6 ? "[" + host + "]" : host) + ":" + std::to_string(port) + "/" + std::to_string(unit);
 }
 
-ParsedSettings ParseSettings(const char* modules, const char* table, const char* timeoutMs)
+ParsedSettings ParseSettings(const char* modules, const char* table, const char* timeoutMs,
+                             const char* restore)
 {
     Settings settings;
     const std::string_view list = modules ? modules : "";
@@ -161,7 +170,14 @@ ParsedSettings ParseSettings(const char* modules, const char* table, const char*
     if (timeoutMs != nullptr) {
         if (const std::string why = WhyNotATimeout(timeoutMs); !why.empty())
             return {std::nullopt, Complaint("QEL_MODBUS_TIMEOUT_MS", timeoutMs, why)};
-        settings.timeout = std::chrono::milliseconds(*qel::ParseDecimal(timeoutMs, 1, 10000));
+        settings.timeout = std::chrono::milliseconds(
+            *qel::ParseDecimal(timeoutMs, kShortestTimeout.count(), 10000));
+    }
+
+    if (restore != nullptr) {
+        if (const std::string why = WhyNotARestore(restore); !why.empty())
+            return {std::nullopt, Complaint("QEL_MODBUS_RESTORE", restore, why)};
+        settings.restore = std::string_view(restore) == "yes";
     }
     return {settings, {}};
 }
