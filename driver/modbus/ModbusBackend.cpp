@@ -71,7 +71,8 @@ qel::Opened OpenFromEnvironment(std::uint16_t* totalBoard)
 {
     const ParsedSettings parsed =
         ParseSettings(qel::Setting("QEL_MODBUS"), qel::Setting("QEL_MODBUS_TABLE"),
-                      qel::Setting("QEL_MODBUS_TIMEOUT_MS"), qel::Setting("QEL_MODBUS_RESTORE"));
+                      qel::Setting("QEL_MODBUS_TIMEOUT_MS"), qel::Setting("QEL_MODBUS_RESTORE"),
+                      qel::Setting("QEL_TRACE"));
     if (!parsed.settings) {
         qel::Log("modbus", parsed.error);
         return {kBadSetting, nullptr};
@@ -90,6 +91,7 @@ std::span<const qel::Key> Keys()
         {"table", "QEL_MODBUS_TABLE", Scope::Driver, false, WhyNotATable},
         {"timeout_ms", "QEL_MODBUS_TIMEOUT_MS", Scope::Driver, false, WhyNotATimeout},
         {"restore", "QEL_MODBUS_RESTORE", Scope::Driver, false, WhyNotARestore},
+        {"trace", "QEL_TRACE", Scope::Driver, false, WhyNotATrace},
     };
     return kKeys;
 }

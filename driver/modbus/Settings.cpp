@@ -133,6 +133,13 @@ std::string WhyNotARestore(std::string_view value)
     return value == "yes" || value == "no" ? "" : "is neither 'yes' nor 'no'";
 }
 
+std::string WhyNotATrace(std::string_view value)
+{
+    return value == "1" || value == "yes" || value == "0" || value == "no"
+               ? ""
+               : "is none of '1', 'yes', '0' and 'no'";
+}
+
 std::string Endpoint::Name() const
 {
     const bool v6 = host.find(':') != host.npos;
@@ -140,7 +147,7 @@ std::string Endpoint::Name() const
 }
 
 ParsedSettings ParseSettings(const char* modules, const char* table, const char* timeoutMs,
-                             const char* restore)
+                             const char* restore, const char* trace)
 {
     Settings settings;
     const std::string_view list = modules ? modules : "";
@@ -178,6 +185,12 @@ ParsedSettings ParseSettings(const char* modules, const char* table, const char*
         if (const std::string why = WhyNotARestore(restore); !why.empty())
             return {std::nullopt, Complaint("QEL_MODBUS_RESTORE", restore, why)};
         settings.restore = std::string_view(restore) == "yes";
+    }
+
+    if (trace != nullptr) {
+        if (const std::string why = WhyNotATrace(trace); !why.empty())
+            return {std::nullopt, Complaint("QEL_TRACE", trace, why)};
+        settings.trace = std::string_view(trace) == "1" || std::string_view(trace) == "yes";
     }
     return {settings, {}};
 }

@@ -172,6 +172,7 @@ TEST_F(ThroughTheLibrary, EachMalformedLineFailsTheOpenWithOneLineNamingFileLine
         {"timeout_ms = 0x10\n",
          "1: timeout_ms='0x10': is not a number of milliseconds from 10 to 10000"},
         {"restore = maybe\n", "1: restore='maybe': is neither 'yes' nor 'no'"},
+        {"trace = on\n", "1: trace='on': is none of '1', 'yes', '0' and 'no'"},
         {"table = bits\r\ntable = registers\r\n",
          "2: table='registers': given twice (first on line 1)"},
         {"address = 192.0.2.1\n", "1: address='192.0.2.1': belongs in a [module] section"},
