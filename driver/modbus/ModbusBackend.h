@@ -37,6 +37,7 @@ private:
     {
         Link* link;
         std::size_t unit; // its index on the link
+        Offsets offsets;
     };
     Table table_;
     std::vector<std::unique_ptr<Link>> links_;

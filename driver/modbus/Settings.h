@@ -14,6 +14,8 @@
 //                          0 or no (default)
 #pragma once
 
+#include "Offsets.h"
+
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -46,7 +48,8 @@ struct Settings
     Table table = Table::Bits;
     std::chrono::milliseconds timeout{50};
     bool restore = true;
-    bool trace = false; // one line per request (TracingTransport.h)
+    bool trace = false;           // one line per request (TracingTransport.h)
+    std::vector<Offsets> offsets; // one per module (Offsets.h); empty or short: 0
 };
 
 /// The settings, or the one line to log naming the setting and its value. nullptr means unset (the

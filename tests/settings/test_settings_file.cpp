@@ -173,6 +173,12 @@ TEST_F(ThroughTheLibrary, EachMalformedLineFailsTheOpenWithOneLineNamingFileLine
          "1: timeout_ms='0x10': is not a number of milliseconds from 10 to 10000"},
         {"restore = maybe\n", "1: restore='maybe': is neither 'yes' nor 'no'"},
         {"trace = on\n", "1: trace='on': is none of '1', 'yes', '0' and 'no'"},
+        {"[module]\naddress = h\ncoils = 65281\n",
+         "3: coils='65281': is not a protocol address from 0 to 65280 (the panel's 16 words from "
+         "it must fit below 65536)"},
+        {"[module]\naddress = h\nholding_registers =\n",
+         "3: holding_registers='': is empty (leave the key out for 0)"},
+        {"coils = 0\n", "1: coils='0': belongs in a [module] section"},
         {"table = bits\r\ntable = registers\r\n",
          "2: table='registers': given twice (first on line 1)"},
         {"address = 192.0.2.1\n", "1: address='192.0.2.1': belongs in a [module] section"},
