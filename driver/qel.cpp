@@ -4,12 +4,19 @@
 #include "driver/QEL.h"
 
 #include "driver/Backend.h"
-#include "modbus/ModbusBackend.h"
 #include "sim/SimBackend.h"
+#if QEL_WITH_MODBUS
+#include "modbus/ModbusBackend.h"
+#endif
 
 #include <cstdlib>
 
+// On Windows QEL.def names the exports, undecorated as a board maker's are.
+#if defined(_WIN32)
+#define QEL_EXPORT
+#else
 #define QEL_EXPORT __attribute__((visibility("default")))
+#endif
 
 namespace {
 
@@ -34,34 +41,39 @@ template <class F> uint16_t Guarded(F&& call) noexcept
 
 } // namespace
 
-extern "C" QEL_EXPORT uint16_t QEL_DriverInit(uint16_t* totalBoard)
+extern "C" QEL_EXPORT uint16_t QEL_CALL QEL_DriverInit(uint16_t* totalBoard)
 {
     return Guarded([&] {
         Current().reset();
+#if QEL_WITH_MODBUS
         qel::Opened opened = std::getenv("QEL_MODBUS") != nullptr
                                  ? qelmodbus::OpenFromEnvironment(totalBoard)
                                  : qelsim::OpenFromEnvironment(totalBoard);
+#else
+        // The Windows build has the simulated board set only.
+        qel::Opened opened = qelsim::OpenFromEnvironment(totalBoard);
+#endif
         Current() = std::move(opened.backend);
         return opened.status;
     });
 }
 
-extern "C" QEL_EXPORT uint16_t QEL_DriverClose(void)
+extern "C" QEL_EXPORT uint16_t QEL_CALL QEL_DriverClose(void)
 {
     Current().reset();
     return 0;
 }
 
-extern "C" QEL_EXPORT uint16_t QEL_SendSABoard(uint16_t board, uint16_t port, uint16_t sa,
-                                               uint16_t data)
+extern "C" QEL_EXPORT uint16_t QEL_CALL QEL_SendSABoard(uint16_t board, uint16_t port, uint16_t sa,
+                                                        uint16_t data)
 {
     return Guarded([&] {
         return Current() ? Current()->Send(board, port, sa, data) : uint16_t(qel::kNotOpen);
     });
 }
 
-extern "C" QEL_EXPORT uint16_t QEL_ReceiveRABoard(uint16_t board, uint16_t port, uint16_t ra,
-                                                  uint16_t* data)
+extern "C" QEL_EXPORT uint16_t QEL_CALL QEL_ReceiveRABoard(uint16_t board, uint16_t port,
+                                                           uint16_t ra, uint16_t* data)
 {
     return Guarded([&] {
         return Current() ? Current()->Receive(board, port, ra, data) : uint16_t(qel::kNotOpen);
