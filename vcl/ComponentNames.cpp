@@ -1,5 +1,8 @@
 #include "vcl/ComponentNames.h"
 
+#include "vcl/Classes.h"
+#include "vcl/Port.h"
+
 #include <optional>
 
 namespace vcl {
@@ -13,33 +16,33 @@ char16_t FoldAscii(char16_t c)
 
 // FNV-1a over the ASCII-folded code units, so that names equal but for
 // letter case hash alike; nothing for a name with anything beyond ASCII.
-std::optional<std::uint32_t> FoldedHash(QStringView name)
+std::optional<std::uint32_t> FoldedHash(StringView name)
 {
     std::uint32_t hash = 2166136261u;
     char16_t any = 0;
-    for (QChar c : name) {
-        any |= c.unicode();
-        hash = (hash ^ FoldAscii(c.unicode())) * 16777619u;
+    for (char16_t c : name) {
+        any = char16_t(any | c);
+        hash = (hash ^ FoldAscii(c)) * 16777619u;
     }
     if (any >= 0x80)
         return std::nullopt;
     return hash;
 }
 
-// Qt's case-insensitive comparison folds code unit by code unit (a
-// surrogate pair as one), so names of different lengths never match; ASCII
-// is folded here, cheaply, anything else by Qt.
-bool SameNameIgnoringCase(QStringView a, QStringView b)
+// Case-insensitive comparison folds code unit by code unit (a surrogate pair
+// as one), so names of different lengths never match; ASCII is folded here,
+// cheaply, anything else by the port.
+bool SameNameIgnoringCase(StringView a, StringView b)
 {
     if (a.size() != b.size())
         return false;
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        const char16_t x = a[i].unicode();
-        const char16_t y = b[i].unicode();
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const char16_t x = a[i];
+        const char16_t y = b[i];
         if (x == y)
             continue;
         if (x >= 0x80 || y >= 0x80)
-            return a.compare(b, Qt::CaseInsensitive) == 0;
+            return port::SameTextIgnoringCase(a, b);
         if (FoldAscii(x) != FoldAscii(y))
             return false;
     }
@@ -48,13 +51,13 @@ bool SameNameIgnoringCase(QStringView a, QStringView b)
 
 } // namespace
 
-void ComponentNames::Rebuild(const std::vector<TObject*>& components)
+void ComponentNames::Rebuild(const std::vector<TComponent*>& components)
 {
     entries_.clear();
     unusual_.clear();
     std::size_t ascii = 0;
-    for (TObject* component : components) {
-        const String name = component->objectName();
+    for (const TComponent* component : components) {
+        const String& name = component->Name();
         const auto hash = FoldedHash(name);
         entries_.push_back({name, hash.value_or(0), hash.has_value()});
         if (hash)
@@ -80,18 +83,18 @@ void ComponentNames::Rebuild(const std::vector<TObject*>& components)
     }
 }
 
-qsizetype ComponentNames::Find(QStringView name) const
+std::ptrdiff_t ComponentNames::Find(StringView name) const
 {
     const auto hash = FoldedHash(name);
     if (!hash) {
-        // Only Qt's folding can tell which names match: look at every one.
+        // Only the port's folding can tell which names match: look at every one.
         for (std::size_t e = 0; e < entries_.size(); ++e) {
             if (SameNameIgnoringCase(entries_[e].name, name))
-                return qsizetype(e);
+                return std::ptrdiff_t(e);
         }
         return -1;
     }
-    qsizetype found = -1;
+    std::ptrdiff_t found = -1;
     if (!slots_.empty()) {
         const std::size_t mask = slots_.size() - 1;
         for (std::size_t slot = *hash & mask; slots_[slot] >= 0; slot = (slot + 1) & mask) {

@@ -1,13 +1,13 @@
-// Exceptions and the number conversions of the platform.
+// Exceptions and the number conversions of the platform: shared code, the
+// same on every port.
 #pragma once
 
 #include "vcl/System.h"
 
-#include <QByteArray>
-#include <QStringView>
 #include <algorithm>
 #include <exception>
 #include <stdexcept>
+#include <string>
 #include <typeinfo>
 
 namespace vcl {
@@ -18,11 +18,11 @@ class Exception : public std::exception
 public:
     explicit Exception(String message);
     const String& Message() const noexcept { return message_; }
-    const char* what() const noexcept override { return utf8_.constData(); }
+    const char* what() const noexcept override { return utf8_.c_str(); }
 
 private:
     String message_;
-    QByteArray utf8_;
+    std::string utf8_;
 };
 
 /// A text that is not a number of the accepted form.
@@ -45,7 +45,7 @@ public:
 /// all 32 bits ($FFFFFFFF is -1). Rejects empty text, anything after the digits
 /// (a trailing blank included) and a decimal value outside the 32-bit range by
 /// throwing EConvertError("'<text>' is not a valid integer value").
-std::int32_t StrToInt(const String& text);
+std::int32_t StrToInt(StringView text);
 
 /// Decimal text of a value.
 String IntToStr(std::int64_t value);
@@ -55,49 +55,50 @@ String IntToHex(std::uint32_t value, int digits);
 
 /// The upper-case hexadecimal digits of a value, unpadded, written to the end
 /// of `out`; returns how many.
-qsizetype HexDigits(std::uint32_t value, char16_t (&out)[8]);
+int HexDigits(std::uint32_t value, char16_t (&out)[8]);
 
 /// Text of at most N code units held in place: what a name built in the poll
 /// tick is made in, without a heap allocation. Appending beyond N throws
 /// std::length_error.
-template <qsizetype N> class InlineString
+template <std::size_t N> class InlineString
 {
 public:
     InlineString() = default;
-    explicit InlineString(QStringView text) { Append(text); }
+    explicit InlineString(StringView text) { Append(text); }
 
-    InlineString& Append(QStringView text)
+    InlineString& Append(StringView text)
     {
         Reserve(text.size());
-        for (QChar c : text)
-            data_[size_++] = c.unicode();
+        for (char16_t c : text)
+            data_[size_++] = c;
         return *this;
     }
     /// What IntToHex(value, digits) makes, appended.
     InlineString& AppendHex(std::uint32_t value, int digits)
     {
         char16_t hex[8];
-        const qsizetype count = HexDigits(value, hex);
-        Reserve(std::max<qsizetype>(count, digits));
-        for (qsizetype pad = digits - count; pad > 0; --pad)
+        const int count = HexDigits(value, hex);
+        const int pad = std::max(digits - count, 0);
+        Reserve(std::size_t(count + pad));
+        for (int i = 0; i < pad; ++i)
             data_[size_++] = u'0';
-        for (qsizetype i = 8 - count; i < 8; ++i)
+        for (int i = 8 - count; i < 8; ++i)
             data_[size_++] = hex[i];
         return *this;
     }
 
-    QStringView View() const { return QStringView(data_, size_); }
-    operator QStringView() const { return View(); }
+    StringView View() const { return StringView(data_, size_); }
+    operator StringView() const { return View(); }
 
 private:
-    void Reserve(qsizetype more) const
+    void Reserve(std::size_t more) const
     {
         if (more > N - size_)
             throw std::length_error("InlineString: text too long");
     }
 
     char16_t data_[N]; // only the first size_ are set
-    qsizetype size_ = 0;
+    std::size_t size_ = 0;
 };
 
 /// Takes an object as class T, as the platform's checked cast does: throws

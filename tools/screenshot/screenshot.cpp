@@ -6,6 +6,7 @@
 #include "vcl/Graphics.h"
 #include "vcl/Shape.h"
 #include "vcl/SysUtils.h"
+#include "vcl/qt/Native.h"
 
 #include <QImage>
 #include <QTest>
@@ -21,18 +22,24 @@ void Click(QWidget* widget)
     QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
 }
 
-template <class T = QWidget> T* Find(const QString& name)
+QWidget* Window()
 {
-    T* widget = Form1->findChild<T*>(name);
+    return vcl::qt::WidgetOf(Form1);
+}
+
+QWidget* Find(const vcl::String& name)
+{
+    auto* widget = Window()->findChild<QWidget*>(vcl::qt::ToQString(name));
     if (widget == nullptr)
-        throw std::runtime_error("no control " + name.toStdString());
+        throw std::runtime_error("no control " + name.ToUtf8());
     return widget;
 }
 
 bool InputsShow(std::uint16_t word)
 {
     for (int n = 0; n < 16; ++n) {
-        const auto* indicator = Find<vcl::TShape>(u"spIn"_qs + vcl::IntToHex(std::uint32_t(n), 2));
+        const auto* indicator =
+            vcl::qt::ComponentAs<vcl::TShape>(Find(u"spIn" + vcl::IntToHex(std::uint32_t(n), 2)));
         if (indicator->BrushColor() != (((word >> n) & 1) ? vcl::clRed : vcl::clBlack))
             return false;
     }
@@ -45,27 +52,27 @@ int Shoot(const QString& file)
     // press its OK button.
     bool failed = false;
     vcl::SetMessageBoxHook([&](const vcl::MessageBoxRequest& box) {
-        std::fprintf(stderr, "screenshot: the panel says \"%s\"\n", qPrintable(box.text));
+        std::fprintf(stderr, "screenshot: the panel says \"%s\"\n", box.text.ToUtf8().c_str());
         failed = true;
     });
     vcl::Application->CreateForm(Form1);
     if (Form1 == nullptr || failed)
         return 1;
-    Form1->show();
-    if (!QTest::qWaitForWindowExposed(Form1))
+    Form1->Show();
+    if (!QTest::qWaitForWindowExposed(Window()))
         return 1;
 
-    Click(Form1->Button1);
+    Click(vcl::qt::WidgetOf(Form1->Button1));
     for (int n = 0; n < 16; ++n) {
         if ((kOutputs >> n) & 1)
-            Click(Find(u"CheckBox"_qs + vcl::IntToStr(n + 1)));
+            Click(Find(u"CheckBox" + vcl::IntToStr(n + 1)));
     }
     if (!QTest::qWaitFor([] { return InputsShow(kOutputs); }, 5000)) {
         std::fputs("screenshot: the inputs never showed the outputs\n", stderr);
         return 1;
     }
-    const bool saved = Form1->grab().toImage().save(file, "PNG");
-    Form1->close();
+    const bool saved = Window()->grab().toImage().save(file, "PNG");
+    Form1->Close();
     if (!saved || failed) {
         std::fprintf(stderr, "screenshot: could not write %s\n", qPrintable(file));
         return 1;

@@ -1,4 +1,4 @@
-#include "vcl/Shape.h"
+#include "vcl/qt/Shape.h"
 
 #include <QBitmap>
 #include <QPaintEvent>
@@ -7,52 +7,50 @@
 #include <map>
 #include <utility>
 
-namespace vcl {
+namespace vcl::qt {
 
-TShape::TShape(QWidget* parent) : QWidget(parent)
+Shape::Shape(TShape* shape, QWidget* parent)
+    : QWidget(parent), Native(shape), shape_(shape), figure_(shape->Shape()),
+      brush_(shape->BrushColor())
 {
     // Transparent around the figure, so the shape beneath (a shadow) shows.
     setAttribute(Qt::WA_NoSystemBackground);
 }
 
-void TShape::SetShape(TShapeType shape)
+void Shape::Changed()
 {
-    if (shape_ == shape)
-        return;
-    shape_ = shape;
-    // A widget not shown yet gets its size in a resize event when it is
-    // shown, and its mask then: one made now would be for a size it may
-    // never have.
-    if (!testAttribute(Qt::WA_PendingResizeEvent))
-        UpdateMask();
-    update();
+    if (figure_ != shape_->Shape()) {
+        figure_ = shape_->Shape();
+        // A widget not shown yet gets its size in a resize event when it is
+        // shown, and its mask then: one made now would be for a size it may
+        // never have.
+        if (!testAttribute(Qt::WA_PendingResizeEvent))
+            UpdateMask();
+        update();
+    }
+    if (brush_ != shape_->BrushColor()) {
+        brush_ = shape_->BrushColor();
+        // Only the inside of a masked circle changes colour; the outline and
+        // whatever shows around the circle stay as they are.
+        update(interior_.isEmpty() ? QRegion(CircleRect()) : interior_);
+        emit brushColorChanged(brush_);
+    }
 }
 
-void TShape::SetBrushColor(TColor color)
+QRect Shape::CircleRect() const
 {
-    if (brush_ == color)
-        return;
-    brush_ = color;
-    // Only the inside of a masked circle changes colour; the outline and
-    // whatever shows around the circle stay as they are.
-    update(interior_.isEmpty() ? QRegion(CircleRect()) : interior_);
-    emit brushColorChanged(color);
-}
-
-QRect TShape::CircleRect() const
-{
-    if (shape_ == TShapeType::stRectangle)
+    if (figure_ == TShapeType::stRectangle)
         return rect();
     const int side = std::min(width(), height());
     return QRect((width() - side) / 2, (height() - side) / 2, side, side);
 }
 
-void TShape::resizeEvent(QResizeEvent*)
+void Shape::resizeEvent(QResizeEvent*)
 {
     UpdateMask();
 }
 
-bool TShape::event(QEvent* event)
+bool Shape::event(QEvent* event)
 {
     // A window moved to another screen may have another pixel ratio.
     if (event->type() == QEvent::ScreenChangeInternal)
@@ -98,10 +96,10 @@ const CircleRegions& CircleRegionsFor(QSize size, QRect circle)
 // for it, so a colour change repaints just the inside of that circle. Pixels
 // of a mask are logical ones, exact only at a pixel ratio of 1; elsewhere the
 // circle stays a transparent rectangle over its parent.
-void TShape::UpdateMask()
+void Shape::UpdateMask()
 {
     const bool masked =
-        shape_ == TShapeType::stCircle && !size().isEmpty() && devicePixelRatio() == 1;
+        figure_ == TShapeType::stCircle && !size().isEmpty() && devicePixelRatio() == 1;
     if (masked && maskSize_ == size())
         return;
     interior_ = QRegion();
@@ -118,7 +116,7 @@ void TShape::UpdateMask()
     setAttribute(Qt::WA_OpaquePaintEvent, true);
 }
 
-void TShape::paintEvent(QPaintEvent* event)
+void Shape::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     if (!interior_.isEmpty()) {
@@ -135,10 +133,10 @@ void TShape::paintEvent(QPaintEvent* event)
     // Qt outlines one pixel beyond the rectangle's width; the figure's right
     // and bottom edges are exclusive.
     const QRect r = CircleRect().adjusted(0, 0, -1, -1);
-    if (shape_ == TShapeType::stCircle)
+    if (figure_ == TShapeType::stCircle)
         painter.drawEllipse(r);
     else
         painter.drawRect(r);
 }
 
-} // namespace vcl
+} // namespace vcl::qt

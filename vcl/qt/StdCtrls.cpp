@@ -1,4 +1,4 @@
-#include "vcl/StdCtrls.h"
+#include "vcl/qt/StdCtrls.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -7,16 +7,16 @@
 #include <QPixmapCache>
 #include <QStyle>
 
-namespace vcl {
+namespace vcl::qt {
 
 namespace {
 
 // The key QPixmap::load files a picture under in the pixmap cache: the path,
 // then its modification time, size and pixel type (0, a pixmap), each as the
 // hex digits of its bytes, low nibble first.
-String PixmapFileKey(const QFileInfo& info)
+QString PixmapFileKey(const QFileInfo& info)
 {
-    String key = u"qt_pixmap"_qs + info.absoluteFilePath();
+    QString key = u"qt_pixmap"_qs + info.absoluteFilePath();
     const auto append = [&key](auto value) {
         static constexpr char16_t kDigits[] = u"0123456789abcdef";
         const auto* byte = reinterpret_cast<const unsigned char*>(&value);
@@ -55,7 +55,7 @@ void CacheFramePicture()
 
 } // namespace
 
-void TGroupBox::paintEvent(QPaintEvent* event)
+void GroupBox::paintEvent(QPaintEvent* event)
 {
     CacheFramePicture();
     QGroupBox::paintEvent(event);
@@ -71,4 +71,4 @@ void TGroupBox::paintEvent(QPaintEvent* event)
     QPainter(this).fillRect(inside, palette().color(backgroundRole()));
 }
 
-} // namespace vcl
+} // namespace vcl::qt
