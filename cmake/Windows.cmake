@@ -10,7 +10,21 @@ add_link_options(-static)
 # Unicode Win32 entries throughout.
 add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
 
+# What no code reaches is left out of the program and the DLL.
+add_compile_options(-ffunction-sections -fdata-sections)
+
 add_subdirectory(driver)
+add_subdirectory(vcl)
+add_subdirectory(window)
+add_subdirectory(panel)
+
+# diodemo.exe: the same program entry, panel and form description as on
+# Linux, on the Win32 port, bound to QEL.DLL at load time. Stripped, and
+# what no code reaches left out, so that it stays small.
+add_executable(diodemo WIN32 app/main.cpp vcl/win32/diodemo.rc)
+target_link_libraries(diodemo PRIVATE diodemo_panel qel_import)
+target_link_options(diodemo PRIVATE -s -Wl,--gc-sections)
+diodemo_warnings(diodemo)
 
 if(DIODEMO_TESTS)
     enable_testing()

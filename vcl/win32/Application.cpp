@@ -1,0 +1,126 @@
+// The Win32 port's application (vcl/Port.h): common controls, the message
+// loop with the dialog manager's keyboard (IsDialogMessage: Tab, Shift+Tab,
+// arrows; Return on a push button presses it, as Space does), modal message
+// boxes, and the text services the shared code asks of the platform.
+#include "vcl/Dialogs.h"
+#include "vcl/Forms.h"
+#include "vcl/win32/Form.h"
+#include "vcl/win32/Native.h"
+
+#include <commctrl.h>
+#include <windows.h>
+
+namespace vcl::win32 {
+
+namespace {
+int escaped = 0;
+HWND mainWindow = nullptr;
+
+const wchar_t* Wide(const String& text)
+{
+    return reinterpret_cast<const wchar_t*>(text.Std().c_str());
+}
+
+bool IsPushButton(HWND hwnd)
+{
+    wchar_t cls[16] = {};
+    if (hwnd == nullptr || GetClassNameW(hwnd, cls, 16) == 0 || lstrcmpiW(cls, L"BUTTON") != 0)
+        return false;
+    const LONG type = GetWindowLongW(hwnd, GWL_STYLE) & BS_TYPEMASK;
+    return type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON;
+}
+
+class Application : public ApplicationPeer
+{
+public:
+    void Initialize() override
+    {
+        INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
+        InitCommonControlsEx(&controls);
+    }
+
+    void Run(TForm& mainForm) override
+    {
+        auto* window = dynamic_cast<FormWindow*>(mainForm.Peer());
+        if (window == nullptr || window->Closed())
+            return;
+        bool ended = false;
+        window->onClosed = [&ended] { ended = true; };
+        mainWindow = window->Window();
+        Guarded([&] { mainForm.Show(); });
+        MSG msg;
+        while (!ended && GetMessageW(&msg, nullptr, 0, 0) > 0) {
+            if (msg.message == WM_KEYDOWN && msg.wParam == VK_RETURN && IsPushButton(msg.hwnd) &&
+                IsWindowEnabled(msg.hwnd)) {
+                SendMessageW(msg.hwnd, BM_CLICK, 0, 0);
+                continue;
+            }
+            if (IsDialogMessageW(window->Window(), &msg))
+                continue;
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        window->onClosed = nullptr;
+        mainWindow = nullptr;
+    }
+
+    int EscapedExceptions() const override { return escaped; }
+};
+} // namespace
+
+void CountEscaped() noexcept
+{
+    ++escaped;
+}
+
+} // namespace vcl::win32
+
+namespace vcl::port {
+
+std::unique_ptr<ApplicationPeer> CreateApplication(int&, char**)
+{
+    return std::make_unique<win32::Application>();
+}
+
+void ShowMessageBox(const MessageBoxRequest& request)
+{
+    // Modal to the window when it is up; before it is shown (the start-up's
+    // messages), to the whole program.
+    HWND owner =
+        win32::mainWindow && IsWindowVisible(win32::mainWindow) ? win32::mainWindow : nullptr;
+    UINT type = MB_OK | MB_SETFOREGROUND | (owner ? MB_APPLMODAL : MB_TASKMODAL);
+    if (request.icon == MessageIcon::Stop)
+        type |= MB_ICONSTOP;
+    MessageBoxW(owner, win32::Wide(request.text), win32::Wide(request.title), type);
+}
+
+String ExecutablePath()
+{
+    std::u16string path(MAX_PATH, u'\0');
+    for (;;) {
+        const DWORD got = GetModuleFileNameW(nullptr, reinterpret_cast<wchar_t*>(path.data()),
+                                             DWORD(path.size()));
+        if (got < path.size()) {
+            path.resize(got);
+            return String(std::move(path));
+        }
+        path.resize(path.size() * 2);
+    }
+}
+
+bool SameTextIgnoringCase(StringView a, StringView b)
+{
+    return CompareStringOrdinal(reinterpret_cast<const wchar_t*>(a.data()), int(a.size()),
+                                reinterpret_cast<const wchar_t*>(b.data()), int(b.size()),
+                                TRUE) == CSTR_EQUAL;
+}
+
+String LowerCase(StringView text)
+{
+    std::u16string lower(text);
+    if (!lower.empty())
+        CharLowerBuffW(reinterpret_cast<wchar_t*>(lower.data()), DWORD(lower.size()));
+    return String(std::move(lower));
+}
+
+} // namespace vcl::port
