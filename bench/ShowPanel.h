@@ -4,6 +4,7 @@
 #pragma once
 
 #include "panel/Unit1.h"
+#include "vcl/qt/Native.h"
 
 #include <QTest>
 #include <cstdio>
@@ -15,8 +16,8 @@ namespace bench {
 inline bool ShowPanel(const char* program)
 {
     vcl::Application->CreateForm(Form1);
-    Form1->show();
-    if (QTest::qWaitForWindowExposed(Form1))
+    Form1->Show();
+    if (QTest::qWaitForWindowExposed(vcl::qt::WidgetOf(Form1)))
         return true;
     std::fprintf(stderr, "%s: the form was never exposed\n", program);
     return false;
@@ -25,7 +26,8 @@ inline bool ShowPanel(const char* program)
 /// A real click on Button1: "Active" starts polling, "Stop" stops it.
 inline void ClickButton1()
 {
-    QTest::mouseClick(Form1->Button1, Qt::LeftButton, {}, Form1->Button1->rect().center());
+    QWidget* button = vcl::qt::WidgetOf(Form1->Button1);
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
 }
 
 } // namespace bench

@@ -2,8 +2,8 @@
 
 #include "Mapping.h"
 #include "Status.h"
+#include "driver/Log.h"
 
-#include <cstdio>
 #include <cstdlib>
 
 namespace qelmodbus {
@@ -84,7 +84,7 @@ qel::Opened OpenFromEnvironment(std::uint16_t* totalBoard)
         ParseSettings(std::getenv("QEL_MODBUS"), std::getenv("QEL_MODBUS_TABLE"),
                       std::getenv("QEL_MODBUS_TIMEOUT_MS"));
     if (!parsed.settings) {
-        std::fprintf(stderr, "%s\n", parsed.error.c_str());
+        qel::Log("modbus", parsed.error);
         return {kBadSetting, nullptr};
     }
     auto backend = std::make_unique<ModbusBackend>(*parsed.settings);

@@ -36,7 +36,7 @@ private:
 /// QEL_MODBUS_TIMEOUT_MS. Looks the hosts up but connects to nothing yet: an
 /// unreachable module, or one whose name does not resolve, fails its calls,
 /// not the open. A malformed setting fails the open with
-/// kBadSetting and one line on stderr.
+/// kBadSetting and logs one line naming the setting and its value.
 qel::Opened OpenFromEnvironment(std::uint16_t* totalBoard);
 
 } // namespace qelmodbus

@@ -1,9 +1,9 @@
 #include "Module.h"
 
 #include "Status.h"
+#include "driver/Log.h"
 
 #include <cerrno>
-#include <cstdio>
 
 namespace qelmodbus {
 
@@ -141,7 +141,7 @@ bool Module::Connect()
 void Module::Answered()
 {
     if (state_ == State::Down)
-        std::fprintf(stderr, "qel-modbus: %s is back\n", Name().c_str());
+        qel::Log("modbus", Name() + " is back");
     state_ = State::Up;
 }
 
@@ -154,7 +154,7 @@ void Module::GoDown(const std::string& why)
         SetTimeout(timeout_);
     failedAt_ = now_();
     if (state_ != State::Down)
-        std::fprintf(stderr, "qel-modbus: %s is down: %s\n", Name().c_str(), why.c_str());
+        qel::Log("modbus", Name() + " is down: " + why);
     state_ = State::Down;
 }
 

@@ -5,7 +5,7 @@
 // left of it. After a failure the module is down: its calls fail at once,
 // without traffic, except that the first call at least a second after the
 // last failure makes one attempt to connect again. Going down and coming back
-// each print one line on stderr.
+// each log one line (driver/Log.h).
 //
 // A host given by name is looked up once, when the module is made, and the
 // address it gives is what every connection attempt uses, so that reconnecting

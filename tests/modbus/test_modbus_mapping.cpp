@@ -1,6 +1,7 @@
 // Where the panel's words land on a real Modbus TCP server: every bit of a
 // sent word on its coil or in its register, every input back as its bit, at
-// the first and last address of both ports, and nothing anywhere else.
+// the first and last address of both ports, and nothing anywhere else. Calls
+// out of range, refused before any traffic, are tests/driver's table.
 #include "ModbusFixture.h"
 #include "ModbusPeer.h"
 #include "support/StderrCapture.h"
@@ -106,45 +107,6 @@ TEST_F(ModbusMappingTest, EachInputRegisterComesBackWhole)
             EXPECT_EQ(Read(0, c.port, c.ra), word);
         }
         peer.SetValue("ir", c.register_, 0xFFFF);
-    }
-}
-
-// Out of range: refused before any traffic, the word untouched, nothing written.
-TEST_F(ModbusMappingTest, OutOfRangeArgumentsFailWithoutTouchingTheModule)
-{
-    for (const char* tableSetting : {"bits", "registers"}) {
-        SCOPED_TRACE(tableSetting);
-        Open(peer.Entry(), tableSetting);
-        const int requests = peer.Requests();
-        const int connections = peer.Connections();
-        const struct
-        {
-            std::uint16_t board, port, address;
-        } sends[] = {
-            {1, 0, 0}, {0xFFFF, 0, 0}, {0, 2, 0}, {0, 0xFFFF, 0}, {0, 0, 8},
-            {0, 1, 8}, {0, 0, 0xFFFF}, {0, 2, 7}, {0x8000, 1, 7},
-        };
-        for (const auto& c : sends) {
-            EXPECT_NE(QEL_SendSABoard(c.board, c.port, c.address, 0xFFFF), 0)
-                << "send to board " << c.board << " port " << c.port << " sa " << c.address;
-        }
-        const struct
-        {
-            std::uint16_t board, port, address;
-        } receives[] = {
-            {1, 0, 8}, {0xFFFF, 0, 8}, {0, 2, 8},  {0, 0xFFFF, 8}, {0, 0, 0},
-            {0, 0, 7}, {0, 0, 16},     {0, 1, 16}, {0, 0, 0xFFFF},
-        };
-        for (const auto& c : receives) {
-            EXPECT_EQ(Read(c.board, c.port, c.address), std::nullopt)
-                << "receive from board " << c.board << " port " << c.port << " ra " << c.address;
-        }
-        EXPECT_NE(QEL_ReceiveRABoard(0, 0, 8, nullptr), 0) << "a receive with no word";
-        EXPECT_EQ(peer.Requests(), requests);
-        EXPECT_EQ(peer.Connections(), connections);
-        EXPECT_EQ(peer.NonZero("co"), "");
-        EXPECT_EQ(peer.NonZero("hr"), "");
-        QEL_DriverClose();
     }
 }
 

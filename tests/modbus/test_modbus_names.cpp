@@ -39,6 +39,8 @@ std::string LocalhostAddress()
     return text;
 }
 
+// Through the entry points, so with the system's lookup: of localhost only,
+// which the machine's hosts file answers without a name server.
 TEST_F(ModbusNameTest, AModuleListedByNameWorksEndToEnd)
 {
     const std::string address = LocalhostAddress();
@@ -60,20 +62,39 @@ TEST_F(ModbusNameTest, AModuleListedByNameWorksEndToEnd)
         0);
 }
 
+/// A resolver that counts its lookups of each host and answers from `answers`
+/// (no entry: does not resolve), so that no test asks a name server.
+struct CountingResolver
+{
+    std::map<std::string, int> lookups;
+    std::map<std::string, std::string> answers;
+
+    qelmodbus::Resolver Resolver()
+    {
+        return [this](const std::string& host) {
+            ++lookups[host];
+            const auto answer = answers.find(host);
+            return answer == answers.end() ? qelmodbus::Resolved{{}, "not found"}
+                                           : qelmodbus::Resolved{answer->second, {}};
+        };
+    }
+};
+
+// The backend as the open makes it, with a lookup of the test's own: what
+// the system's lookup says of a name is up to its name servers.
 TEST_F(ModbusNameTest, ANameThatDoesNotResolveFailsItsModuleButNotTheOpenOrTheOthers)
 {
     ModbusPeer peer;
     peer.SetBits("di", 0, 0x00C3);
+    CountingResolver resolver;
+    resolver.answers["127.0.0.1"] = "127.0.0.1";
+    qelmodbus::Settings settings;
+    settings.modules = {{kNoSuchHost, 502, 1}, {"127.0.0.1", peer.Port(), 1}};
     const std::string unresolved = std::string(kNoSuchHost) + ":502/1";
     StderrCapture atOpen;
-    Open(unresolved + "," + peer.Entry());
-    const std::string opened = atOpen.Text();
-    EXPECT_EQ(opened.rfind("qel-modbus: board 0 (" + unresolved + ") is down: " + kNoSuchHost +
-                               " does not resolve: ",
-                           0),
-              0)
-        << opened;
-    EXPECT_EQ(std::count(opened.begin(), opened.end(), '\n'), 1) << opened;
+    qelmodbus::ModbusBackend backend(settings, std::chrono::steady_clock::now, resolver.Resolver());
+    EXPECT_EQ(atOpen.Text(), "qel-modbus: board 0 (" + unresolved + ") is down: " + kNoSuchHost +
+                                 " does not resolve: not found\n");
 
     StderrCapture capture;
     const struct
@@ -83,51 +104,32 @@ TEST_F(ModbusNameTest, ANameThatDoesNotResolveFailsItsModuleButNotTheOpenOrTheOt
     } boards[] = {{0, false}, {1, true}, {0, false}, {1, true}};
     for (const auto& b : boards) {
         SCOPED_TRACE(testing::Message() << "board " << b.board);
-        EXPECT_EQ(QEL_SendSABoard(b.board, 0, 0, 0x0001) == 0, b.works);
-        EXPECT_EQ(Read(b.board, 0, 8),
-                  b.works ? std::optional<std::uint16_t>(0x00C3) : std::nullopt);
+        EXPECT_EQ(backend.Send(b.board, 0, 0, 0x0001) == 0, b.works);
+        std::uint16_t word = kSentinel;
+        EXPECT_EQ(backend.Receive(b.board, 0, 8, &word) == 0, b.works);
+        EXPECT_EQ(word, b.works ? 0x00C3 : kSentinel);
     }
     EXPECT_EQ(capture.Text(), "") << "a module that stays down printed again";
     EXPECT_EQ(peer.NonZero("co"), "0=1");
+    EXPECT_EQ(resolver.lookups[kNoSuchHost], 1) << "looked up again within the second";
 }
-
-/// A resolver that counts its lookups of each host and answers from `answers`
-/// (no entry: does not resolve), or from the system when `system` is set.
-struct CountingResolver
-{
-    std::map<std::string, int> lookups;
-    std::map<std::string, std::string> answers;
-    bool system = false;
-
-    qelmodbus::Resolver Resolver()
-    {
-        return [this](const std::string& host) {
-            ++lookups[host];
-            if (system)
-                return qelmodbus::ResolveHost(host);
-            const auto answer = answers.find(host);
-            return answer == answers.end() ? qelmodbus::Resolved{{}, "not found"}
-                                           : qelmodbus::Resolved{answer->second, {}};
-        };
-    }
-};
 
 // On a clock the test moves: a module found by name reconnects to the address
 // found at open without looking the name up again, and a name that did not
 // resolve is looked up again only at the reconnect attempts, once a second.
 TEST_F(ModbusNameTest, ReconnectAttemptsLookUpOnlyNamesThatDidNotResolve)
 {
-    ModbusPeer peer(0, LocalhostAddress().c_str());
+    ModbusPeer peer;
     auto now = std::chrono::steady_clock::time_point{} + 100h;
     const auto start = now;
     CountingResolver resolver;
-    resolver.system = true;
+    resolver.answers["localhost"] = "127.0.0.1";
     qelmodbus::Settings settings;
     settings.modules = {{"localhost", peer.Port(), 1}, {kNoSuchHost, peer.Port(), 1}};
     StderrCapture capture;
     qelmodbus::ModbusBackend backend(
         settings, [&] { return now; }, resolver.Resolver());
-    EXPECT_EQ(backend.Address(0), LocalhostAddress());
+    EXPECT_EQ(backend.Address(0), "127.0.0.1");
     EXPECT_EQ(backend.Address(1), "");
 
     const struct

@@ -34,6 +34,7 @@ TEST(ModbusSettingsTest, EachEntryNamesItsHostPortAndUnit)
         {"io-rack-3.example", {{"io-rack-3.example", 502, 1}}},
         {"localhost:5020", {{"localhost", 5020, 1}}},
         {"A1:502/3", {{"A1", 502, 3}}},
+        {"h:0000502/0001", {{"h", 502, 1}}},
         {"a,b:1,[::2]/3", {{"a", 502, 1}, {"b", 1, 1}, {"::2", 502, 3}}},
         {"h,h", {{"h", 502, 1}, {"h", 502, 1}}},
     };
@@ -60,6 +61,9 @@ TEST(ModbusSettingsTest, TheTableAndTheTimeoutTakeTheirNamedValues)
         {"bits", "1", qelmodbus::Table::Bits, 1},
         {"registers", "10000", qelmodbus::Table::Registers, 10000},
         {"registers", "0250", qelmodbus::Table::Registers, 250},
+        // Leading zeros are only zeros, as in every setting of every backend.
+        {"bits", "000050", qelmodbus::Table::Bits, 50},
+        {nullptr, "00000000010000", qelmodbus::Table::Bits, 10000},
     };
     for (const auto& c : cases) {
         const auto parsed = qelmodbus::ParseSettings("h", c.table, c.timeout);
@@ -160,6 +164,9 @@ const MalformedCase kMalformed[] = {
     {"a", nullptr, "50ms", "QEL_MODBUS_TIMEOUT_MS"},
     {"a", nullptr, "1e3", "QEL_MODBUS_TIMEOUT_MS"},
     {"a", nullptr, " 50", "QEL_MODBUS_TIMEOUT_MS"},
+    {"a", nullptr, "0000", "QEL_MODBUS_TIMEOUT_MS"},
+    {"a", nullptr, "000010001", "QEL_MODBUS_TIMEOUT_MS"},
+    {"a:00000", nullptr, nullptr, "QEL_MODBUS"},
 };
 
 // The value as the line shows it: control characters as \xNN.

@@ -1,6 +1,6 @@
-// A group box's frame: drawn from the style's own picture, which vcl reads
+// A group box's frame: drawn from the style's own picture, which the Qt port reads
 // ahead with the built-in PNG reader so that no image format plugin loads.
-#include "vcl/StdCtrls.h"
+#include "vcl/qt/StdCtrls.h"
 
 #include <QFile>
 #include <QImage>
@@ -9,7 +9,7 @@
 
 namespace {
 
-QImage Painted(vcl::TGroupBox& box)
+QImage Painted(vcl::qt::GroupBox& box)
 {
     return box.grab().toImage();
 }
@@ -24,7 +24,7 @@ bool ImagePluginLoaded()
 
 TEST(GroupBoxFrame, IsTheStylesPictureWithoutLoadingImagePlugins)
 {
-    vcl::TGroupBox box(u" Board Setting "_qs);
+    vcl::qt::GroupBox box(nullptr, u" Board Setting "_qs);
     box.resize(151, 162);
     box.setAutoFillBackground(true);
     const QImage warmed = Painted(box);

@@ -259,7 +259,7 @@ public:
     ~TimerPeerQt() override
     {
         if (timer_) {
-            timer_->disconnect();
+            timer_->blockSignals(true);
             delete timer_.data();
         }
     }

@@ -28,9 +28,11 @@ public:
     explicit WidgetPeerOf(QWidget* widget) : widget_(widget) {}
     ~WidgetPeerOf() override
     {
-        // Nothing the widget says while it goes reaches a handler.
+        // Nothing the widget says while it goes reaches its control, itself
+        // going; Qt still announces its end (destroyed), which its caches
+        // rely on.
         if (widget_) {
-            widget_->disconnect();
+            widget_->blockSignals(true);
             delete widget_.data();
         }
     }

@@ -57,9 +57,11 @@ private:
             return *meaning;
         return std::nullopt;
     }
-    static QString Word(const Found& meaning)
+    static QString Word(const Found& meaning) { return ToQString(WordView(meaning)); }
+    // Compared on every change of colour: no copy, no conversion.
+    static StringView WordView(const Found& meaning)
     {
-        return meaning ? ToQString(meaning->word) : QString();
+        return meaning ? meaning->word.View() : StringView();
     }
     static bool Lit(const Found& meaning) { return meaning && meaning->lit; }
 
@@ -69,7 +71,7 @@ private:
     {
         const Found now = Meaning();
         const bool litChanged = Lit(now) != Lit(told_);
-        const bool wordChanged = Word(now) != Word(told_);
+        const bool wordChanged = WordView(now) != WordView(told_);
         told_ = now;
         if (!QAccessible::isActive())
             return;
