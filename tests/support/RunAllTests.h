@@ -5,14 +5,12 @@
 
 #include "vcl/Forms.h"
 
-#include <QByteArray>
-#include <QtGlobal>
 #include <gtest/gtest.h>
 
 namespace support {
 
-// Fails the test in which an exception got past a handler's guard into Qt's
-// event dispatch.
+// Fails the test in which an exception got past a handler's guard into the
+// toolkit's event dispatch.
 class EscapedExceptionCheck : public ::testing::EmptyTestEventListener
 {
     int before_ = 0;
@@ -23,7 +21,7 @@ class EscapedExceptionCheck : public ::testing::EmptyTestEventListener
     void OnTestEnd(const ::testing::TestInfo&) override
     {
         EXPECT_EQ(vcl::Application->EscapedExceptions(), before_)
-            << "an exception reached Qt's event loop";
+            << "an exception reached the event loop";
     }
 };
 

@@ -2,6 +2,8 @@
 // another one is asked for.
 #include "support/RunAllTests.h"
 
+#include <QtGlobal>
+
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

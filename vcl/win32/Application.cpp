@@ -108,18 +108,25 @@ String ExecutablePath()
     }
 }
 
+// Case folded as the Linux build folds it, by each code unit's lower case:
+// the Kelvin sign is a k, a dotless i no i. CompareStringOrdinal's own
+// ignore-case compares upper cases instead, which keeps the Kelvin sign apart.
 bool SameTextIgnoringCase(StringView a, StringView b)
 {
-    return CompareStringOrdinal(reinterpret_cast<const wchar_t*>(a.data()), int(a.size()),
-                                reinterpret_cast<const wchar_t*>(b.data()), int(b.size()),
-                                TRUE) == CSTR_EQUAL;
+    return a.size() == b.size() && LowerCase(a) == LowerCase(b);
 }
 
+// Unicode's own lower cases, the same on every machine: the invariant
+// locale's linguistic casing (which also lowers the Kelvin sign, as case
+// folding does; the plain casing tables leave it).
 String LowerCase(StringView text)
 {
     std::u16string lower(text);
     if (!lower.empty())
-        CharLowerBuffW(reinterpret_cast<wchar_t*>(lower.data()), DWORD(lower.size()));
+        LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_LOWERCASE | LCMAP_LINGUISTIC_CASING,
+                      reinterpret_cast<const wchar_t*>(text.data()), int(text.size()),
+                      reinterpret_cast<wchar_t*>(lower.data()), int(lower.size()), nullptr, nullptr,
+                      0);
     return String(std::move(lower));
 }
 

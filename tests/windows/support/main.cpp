@@ -1,24 +1,12 @@
-// The main of every GoogleTest program of the Windows build. A crash ends
-// the program at once with status 3, as a failure: under Wine an unhandled
-// fault otherwise starts the debugger and the test waits for it.
-#include <gtest/gtest.h>
-#include <windows.h>
+// The main of the Windows tests that need no platform layer: GoogleTest, and
+// a crash ending the program at once (EndOnFault.h).
+#include "windows/support/EndOnFault.h"
 
-namespace {
-LONG WINAPI EndOnFault(EXCEPTION_POINTERS* fault)
-{
-    std::fprintf(stderr, "fault 0x%08lX at %p: ending the test program\n",
-                 fault->ExceptionRecord->ExceptionCode, fault->ExceptionRecord->ExceptionAddress);
-    std::fflush(stderr);
-    TerminateProcess(GetCurrentProcess(), 3);
-    return EXCEPTION_EXECUTE_HANDLER;
-}
-} // namespace
+#include <gtest/gtest.h>
 
 int main(int argc, char** argv)
 {
-    SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
-    SetUnhandledExceptionFilter(EndOnFault);
+    windows_support::EndProgramOnFault();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
