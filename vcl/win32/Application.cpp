@@ -30,6 +30,49 @@ bool IsPushButton(HWND hwnd)
     return type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON;
 }
 
+} // namespace
+
+void Dispatch(MSG& msg)
+{
+    if (msg.message == WM_KEYDOWN && msg.wParam == VK_RETURN && IsPushButton(msg.hwnd) &&
+        IsWindowEnabled(msg.hwnd)) {
+        SendMessageW(msg.hwnd, BM_CLICK, 0, 0);
+        return;
+    }
+    if (mainWindow != nullptr && IsDialogMessageW(mainWindow, &msg))
+        return;
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+}
+
+bool ProcessMessagesUntil(const std::function<bool()>& done, int milliseconds)
+{
+    const ULONGLONG end = GetTickCount64() + ULONGLONG(milliseconds);
+    for (;;) {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT)
+                return done && done();
+            Dispatch(msg);
+            if (done && done())
+                return true;
+        }
+        if (done && done())
+            return true;
+        const ULONGLONG now = GetTickCount64();
+        if (now >= end)
+            return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, DWORD(end - now), QS_ALLINPUT);
+    }
+}
+
+void SetMainWindow(HWND hwnd)
+{
+    mainWindow = hwnd;
+}
+
+namespace {
+
 class Application : public ApplicationPeer
 {
 public:
@@ -49,17 +92,8 @@ public:
         mainWindow = window->Window();
         Guarded([&] { mainForm.Show(); });
         MSG msg;
-        while (!ended && GetMessageW(&msg, nullptr, 0, 0) > 0) {
-            if (msg.message == WM_KEYDOWN && msg.wParam == VK_RETURN && IsPushButton(msg.hwnd) &&
-                IsWindowEnabled(msg.hwnd)) {
-                SendMessageW(msg.hwnd, BM_CLICK, 0, 0);
-                continue;
-            }
-            if (IsDialogMessageW(window->Window(), &msg))
-                continue;
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
+        while (!ended && GetMessageW(&msg, nullptr, 0, 0) > 0)
+            Dispatch(msg);
         window->onClosed = nullptr;
         mainWindow = nullptr;
     }

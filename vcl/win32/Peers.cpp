@@ -254,7 +254,14 @@ public:
         for (const String& item : c.items)
             SendMessageW(hwnd_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(item)));
         SizeRows();
-        Quietly([&] { SetWindowTextW(hwnd_, Wide(c.caption)); });
+        // The entry the text names, if any, is the selected one, as after
+        // choosing it: the arrow keys step on from there.
+        Quietly([&] {
+            const auto at = std::find(c.items.begin(), c.items.end(), c.caption);
+            if (at != c.items.end())
+                SendMessageW(hwnd_, CB_SETCURSEL, WPARAM(at - c.items.begin()), 0);
+            SetWindowTextW(hwnd_, Wide(c.caption));
+        });
         COMBOBOXINFO info{};
         info.cbSize = sizeof info;
         if (GetComboBoxInfo(hwnd_, &info) && info.hwndItem) {
