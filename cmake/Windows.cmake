@@ -26,6 +26,9 @@ target_link_libraries(diodemo PRIVATE diodemo_panel qel_import)
 target_link_options(diodemo PRIVATE -s -Wl,--gc-sections)
 diodemo_warnings(diodemo)
 
+# The zip and the installer (./dev windows-package).
+add_subdirectory(packaging/windows)
+
 if(DIODEMO_TESTS)
     enable_testing()
     add_subdirectory(tests/windows)
