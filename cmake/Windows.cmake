@@ -26,6 +26,9 @@ target_link_libraries(diodemo PRIVATE diodemo_panel qel_import)
 target_link_options(diodemo PRIVATE -s -Wl,--gc-sections)
 diodemo_warnings(diodemo)
 
+# The figures under Wine (./dev windows-bench).
+add_subdirectory(bench/windows)
+
 # The zip and the installer (./dev windows-package).
 add_subdirectory(packaging/windows)
 

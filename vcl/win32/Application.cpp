@@ -7,7 +7,6 @@
 #include "vcl/win32/Form.h"
 #include "vcl/win32/Native.h"
 
-#include <commctrl.h>
 #include <windows.h>
 
 namespace vcl::win32 {
@@ -76,11 +75,8 @@ namespace {
 class Application : public ApplicationPeer
 {
 public:
-    void Initialize() override
-    {
-        INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
-        InitCommonControlsEx(&controls);
-    }
+    // The standard controls are user32's own: nothing to load.
+    void Initialize() override {}
 
     void Run(TForm& mainForm) override
     {

@@ -7,6 +7,7 @@
 #include "vcl/win32/Native.h"
 
 #include <map>
+#include <set>
 #include <stdexcept>
 
 namespace vcl::win32 {
@@ -109,15 +110,26 @@ void FormWindow::SetTabOrder(const std::vector<TControl*>& chain)
 {
     // The dialog manager moves the focus through each parent's windows in
     // their z order, entering groups (WS_EX_CONTROLPARENT): so each
-    // parent's windows are stacked in the chain's order, groups included.
-    std::map<HWND, HWND> last; // parent -> its window placed last
+    // parent's windows of the chain are stacked in the chain's order, groups
+    // included. Those already in place (created in that order, as is usual)
+    // stay where they are.
+    std::set<HWND> inChain;
+    for (TControl* control : chain) {
+        if (HWND hwnd = WindowOf(control))
+            inChain.insert(hwnd);
+    }
+    std::map<HWND, HWND> last; // parent -> its window of the chain placed last
     for (TControl* control : chain) {
         HWND hwnd = WindowOf(control);
         if (hwnd == nullptr)
             continue;
         HWND& previous = last[GetParent(hwnd)];
-        SetWindowPos(hwnd, previous ? previous : HWND_TOP, 0, 0, 0, 0,
-                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOREDRAW);
+        HWND before = GetWindow(hwnd, GW_HWNDPREV);
+        while (before != nullptr && inChain.count(before) == 0)
+            before = GetWindow(before, GW_HWNDPREV);
+        if (before != previous)
+            SetWindowPos(hwnd, previous ? previous : HWND_TOP, 0, 0, 0, 0,
+                         SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOREDRAW);
         previous = hwnd;
     }
 }

@@ -43,6 +43,28 @@ int NextId()
 }
 } // namespace
 
+namespace {
+const wchar_t kOriginal[] = L"diodemo.original";
+}
+
+void Subclass(HWND hwnd, WNDPROC proc)
+{
+    const auto original = SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(proc));
+    SetPropW(hwnd, kOriginal, reinterpret_cast<HANDLE>(original));
+}
+
+LRESULT CallOriginal(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    auto original = reinterpret_cast<WNDPROC>(GetPropW(hwnd, kOriginal));
+    if (original == nullptr)
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    if (message == WM_NCDESTROY) {
+        SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
+        RemovePropW(hwnd, kOriginal);
+    }
+    return CallWindowProcW(original, hwnd, message, wParam, lParam);
+}
+
 WindowPeer* PeerOfWindow(HWND hwnd)
 {
     return hwnd ? reinterpret_cast<WindowPeer*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA)) : nullptr;
@@ -138,6 +160,9 @@ protected:
         Describe(c, container);
         if (c.tabOrder >= 0)
             style |= WS_TABSTOP;
+        // Made disabled when it starts so, rather than disabled after.
+        if (!(disablesWithContainer_ ? c.enabled && container->EffectivelyEnabled() : c.enabled))
+            style |= WS_DISABLED;
         HWND hwnd = CreateWindowExW(
             exStyle, cls, Wide(text), WS_CHILD | WS_VISIBLE | style, Scale(c.bounds.Left),
             Scale(c.bounds.Top), Scale(c.bounds.Width),
@@ -146,7 +171,6 @@ protected:
         Attach(hwnd);
         container->children.push_back(this);
         SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(FontOf(font_)), FALSE);
-        ApplyEnabled();
     }
 };
 
@@ -265,14 +289,17 @@ public:
         COMBOBOXINFO info{};
         info.cbSize = sizeof info;
         if (GetComboBoxInfo(hwnd_, &info) && info.hwndItem) {
+            // The field speaks for the combo box: its colours, its keys.
             edit_ = info.hwndItem;
-            SetWindowSubclass(edit_, EditProc, 1, reinterpret_cast<DWORD_PTR>(this));
+            SetWindowLongPtrW(edit_, GWLP_USERDATA,
+                              reinterpret_cast<LONG_PTR>(static_cast<WindowPeer*>(this)));
+            Subclass(edit_, EditProc);
         }
     }
     ~ComboBoxPeer() override
     {
         if (edit_ && IsWindow(edit_))
-            RemoveWindowSubclass(edit_, EditProc, 1);
+            SetWindowLongPtrW(edit_, GWLP_USERDATA, 0);
     }
     void SetText(const String& text) override
     {
@@ -381,17 +408,18 @@ private:
         }
     }
 
-    static LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
-                                     UINT_PTR, DWORD_PTR data)
+    static LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     {
-        auto* self = reinterpret_cast<ComboBoxPeer*>(data);
+        auto* self = dynamic_cast<ComboBoxPeer*>(PeerOfWindow(hwnd));
+        if (self == nullptr)
+            return CallOriginal(hwnd, message, wParam, lParam);
         if (message == WM_KEYDOWN)
             self->deleting_ = wParam == VK_BACK || wParam == VK_DELETE;
         else if (message == WM_CHAR && wParam != VK_BACK)
             self->deleting_ = false;
         else if (message == WM_PASTE || message == WM_CUT || message == WM_CLEAR)
             self->deleting_ = message != WM_PASTE;
-        return DefSubclassProc(hwnd, message, wParam, lParam);
+        return CallOriginal(hwnd, message, wParam, lParam);
     }
 
     TComboBox& combo_;
@@ -411,12 +439,7 @@ public:
     {
         Create(c, container, L"BUTTON", BS_GROUPBOX | WS_CLIPCHILDREN, WS_EX_CONTROLPARENT,
                c.caption);
-        SetWindowSubclass(hwnd_, Proc, 1, reinterpret_cast<DWORD_PTR>(this));
-    }
-    ~GroupBoxPeer() override
-    {
-        if (hwnd_ && IsWindow(hwnd_))
-            RemoveWindowSubclass(hwnd_, Proc, 1);
+        Subclass(hwnd_, Proc);
     }
     void SetText(const String& text) override
     {
@@ -457,10 +480,11 @@ private:
         PaintShapes(*this, dc);
     }
 
-    static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                 DWORD_PTR data)
+    static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     {
-        auto* self = reinterpret_cast<GroupBoxPeer*>(data);
+        auto* self = dynamic_cast<GroupBoxPeer*>(PeerOfWindow(hwnd));
+        if (self == nullptr)
+            return CallOriginal(hwnd, message, wParam, lParam);
         LRESULT result = 0;
         switch (message) {
         case WM_ERASEBKGND:
@@ -480,7 +504,7 @@ private:
             if (ChildMessage(message, wParam, lParam, result))
                 return result;
         }
-        return DefSubclassProc(hwnd, message, wParam, lParam);
+        return CallOriginal(hwnd, message, wParam, lParam);
     }
 };
 

@@ -69,6 +69,12 @@ WindowPeer* PeerOfWindow(HWND hwnd);
 /// send: notifications and colours. Returns whether it handled the message.
 bool ChildMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
 
+/// Subclasses a window without comctl32 (one DLL less for the start-up to
+/// load): `proc` sees its messages first and passes on the rest with
+/// CallOriginal. Undone when the window goes.
+void Subclass(HWND hwnd, WNDPROC proc);
+LRESULT CallOriginal(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
 /// Paints a container's background and shapes.
 void PaintShapes(WindowPeer& container, HDC dc);
 

@@ -1,9 +1,12 @@
 // The Win32 port's timer (vcl/Port.h). SetTimer's period is rounded up to
 // the system's timer tick (15.6 ms on most Windows machines: 100 ms becomes
-// 109 ms), so a timer re-armed with its interval each time drifts. This one
-// keeps its own schedule instead: period n ends at start + n x interval, and
-// each arming asks for the time left to the next end less the lateness the
-// last firings showed, so the mean period is the interval, with no drift.
+// 109 ms), so a timer left to repeat drifts. This one keeps its own
+// schedule: period n ends at start + n x interval. At each firing it works
+// out the elapse that ends the next period on time, less the lateness the
+// last firings showed, and re-arms only when that differs from what the timer
+// is armed with by 2 ms or more: where the system's timer keeps the interval
+// (under Wine it does) it is left alone, where it rounds it is corrected
+// every period or two. Either way the error stays bounded: no drift.
 #include "vcl/Timer.h"
 
 #include "vcl/win32/Peers.h"
@@ -109,6 +112,7 @@ private:
 
     TTimer& timer_;
     UINT_PTR id_ = 0;
+    UINT armed_ = 0; // the elapse the system timer repeats
     bool active_ = false;
     int interval_ = 1000;
     double start_ = 0;

@@ -7,6 +7,6 @@ target_sources(diodemo_vcl PRIVATE
     win32/Resources.cpp
     win32/Timer.cpp
 )
-target_link_libraries(diodemo_vcl PUBLIC comctl32 gdi32 user32)
+target_link_libraries(diodemo_vcl PUBLIC gdi32 user32)
 set(port_public_headers win32/Native.h)
 set(port_private_headers win32/Form.h win32/Peers.h)
