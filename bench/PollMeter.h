@@ -1,9 +1,9 @@
-// The polling CPU benchmarks' meter: counts the driver receives the stub
+// The polling CPU benchmarks' meter: counts the driver receives the fake
 // sees and, over the ticks after a warm-up, takes the process's CPU time
 // (every thread) and, where BENCH_XSERVER_PID names it, the X server's.
 #pragma once
 
-#include "StubQEL.h"
+#include "QuietDriver.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -77,8 +77,8 @@ public:
         ticks_ = ticks;
         onReceive_ = std::move(onReceive);
         xserver_ = std::atol(qgetenv("BENCH_XSERVER_PID").constData());
-        stub::SetOnCall([this](stub::Entry entry) {
-            if (entry == stub::Entry::Receive)
+        fake::SetOnCall([this](const fake::Call& call) {
+            if (call.entry == fake::Entry::ReceiveRABoard)
                 Receive();
         });
     }

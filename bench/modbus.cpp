@@ -13,6 +13,7 @@
 //
 // bench_modbus [--ticks N]; the server is started beside this executable.
 #include "driver/QEL.h"
+#include "support/ClosedPort.h"
 
 #include <algorithm>
 #include <arpa/inet.h>
@@ -130,18 +131,6 @@ private:
     int port_ = 0;
     std::vector<int> fillers_;
 };
-
-/// A loopback port that nothing listens on.
-int ClosedPort()
-{
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address = Listener::Loopback(0);
-    socklen_t length = sizeof address;
-    bind(fd, reinterpret_cast<sockaddr*>(&address), length);
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    close(fd);
-    return ntohs(address.sin_port);
-}
 
 void Open(int port)
 {
@@ -272,7 +261,7 @@ int main(int argc, char** argv)
         Listener full(true);
         Stall("connection unanswered", full.Port(), 5s);
     }
-    Stall("connection refused", ClosedPort(), 3s);
+    Stall("connection refused", support::ClosedPort(), 3s);
     Recovery(5);
     QEL_DriverClose();
 }

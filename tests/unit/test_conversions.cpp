@@ -91,4 +91,29 @@ TEST(DefaultTitle, IsTheFileNameCutAtItsFirstDotAfterTheFirstLetterLowered)
         EXPECT_EQ(vcl::DefaultTitle(vcl::String::FromUtf8(path)), vcl::String::FromUtf8(title));
 }
 
+TEST(Exceptions, CarryTheOperatorsMessageAndItsUtf8)
+{
+    const vcl::Exception error(u"'\u00C4' is not a valid integer value");
+    EXPECT_EQ(error.Message(), u"'\u00C4' is not a valid integer value");
+    EXPECT_STREQ(error.what(), "'\xC3\x84' is not a valid integer value");
+
+    // A checked cast refuses null and an object of another class alike.
+    struct Wanted : vcl::TObject
+    {
+    };
+    struct Other : vcl::TObject
+    {
+    };
+    Other other;
+    for (vcl::TObject* object :
+         {static_cast<vcl::TObject*>(nullptr), static_cast<vcl::TObject*>(&other)}) {
+        try {
+            vcl::As<Wanted>(object);
+            ADD_FAILURE() << "cast accepted";
+        } catch (const vcl::EInvalidCast& e) {
+            EXPECT_EQ(e.Message(), u"Invalid class typecast");
+        }
+    }
+}
+
 } // namespace

@@ -13,6 +13,8 @@
 // Exit status: 0 when the peak grew by less than 256 KiB, 1 when it grew more,
 // 2 when the panel did not start, showed a message or showed a wrong input.
 #include "panel/Unit1.h"
+#include "support/Colours.h"
+#include "support/Input.h"
 #include "vcl/Dialogs.h"
 #include "vcl/Graphics.h"
 #include "vcl/Shape.h"
@@ -84,11 +86,6 @@ long PeakRssKiB()
     return usage.ru_maxrss;
 }
 
-void Click(QWidget* widget)
-{
-    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -117,7 +114,6 @@ int main(int argc, char** argv)
     TForm1* form = Form1;
     // The Qt port's window and widgets, for the timers and clicks below.
     QWidget* window = vcl::qt::WidgetOf(form);
-    const auto widget = [](const vcl::TControl* control) { return vcl::qt::WidgetOf(control); };
 
     std::mt19937 random(options.seed);
     long ticks = 0, changes = 0, wrong = 0;
@@ -126,10 +122,11 @@ int main(int argc, char** argv)
     // After each tick's own handler: the loopback shows the image just sent.
     QObject::connect(vcl::qt::TimerOf(form->Timer1), &QTimer::timeout, window, [&] {
         ++ticks;
+        const Colours expected = ColoursOf(DOData);
         for (int n = 0; n < 16; ++n) {
             const auto* indicator =
                 vcl::As<vcl::TShape>(form->FindComponent(u"spIn" + vcl::IntToHex(n, 2)));
-            if (indicator->BrushColor() != (((DOData >> n) & 1) ? vcl::clRed : vcl::clBlack)) {
+            if (indicator->BrushColor() != expected[n]) {
                 ++wrong;
                 break;
             }
@@ -139,7 +136,8 @@ int main(int argc, char** argv)
     QTimer changer;
     changer.setSingleShot(true);
     QObject::connect(&changer, &QTimer::timeout, window, [&] {
-        Click(window->findChild<QWidget*>(u"CheckBox"_qs + QString::number(1 + random() % 16)));
+        operate::Click(
+            window->findChild<QWidget*>(u"CheckBox"_qs + QString::number(1 + random() % 16)));
         ++changes;
         changer.start(int(10 + random() % 190));
     });
@@ -147,7 +145,7 @@ int main(int argc, char** argv)
     QElapsedTimer clock;
     QTimer::singleShot(0, window, [&] {
         clock.start();
-        Click(widget(form->Button1));
+        operate::Click(form->Button1);
         changer.start(0);
     });
     QTimer::singleShot(options.warmup * 1000, window, [&] {
@@ -158,8 +156,8 @@ int main(int argc, char** argv)
         endPeak = PeakRssKiB();
         endRss = StatusKiB("VmRSS");
         changer.stop();
-        Click(widget(form->Button1)); // stop
-        Click(widget(form->Button2)); // exit: closes the window and the driver
+        operate::Click(form->Button1); // stop
+        operate::Click(form->Button2); // exit: closes the window and the driver
     });
     vcl::Application->Run();
 

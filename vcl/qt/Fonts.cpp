@@ -7,6 +7,13 @@
 #include <QFontDatabase>
 #include <QtEndian>
 
+// The resource compiled into the library: nothing else refers to it, so the
+// linker would leave it out of the program.
+static void RegisterShippedFontFiles()
+{
+    Q_INIT_RESOURCE(fonts);
+}
+
 namespace vcl::qt {
 
 namespace {
@@ -101,6 +108,7 @@ QByteArray WithShippedFamily(QByteArray font, const QString& file)
 
 void LoadShippedFonts()
 {
+    RegisterShippedFontFiles();
     for (const auto& file : {u":/diodemo/fonts/LiberationSans-Regular.ttf"_qs,
                              u":/diodemo/fonts/LiberationSans-Bold.ttf"_qs}) {
         QFile face(file);
