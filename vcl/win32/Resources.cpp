@@ -67,13 +67,15 @@ HBRUSH BrushOf(COLORREF color)
 
 HFONT FontOf(const FontDescription& font)
 {
-    static std::map<std::tuple<std::u16string, int, bool, int>, HFONT> fonts;
-    HFONT& made = fonts[{font.name.Std(), font.height, font.bold, Dpi()}];
+    static std::map<std::tuple<std::u16string, int, bool, int, int>, HFONT> fonts;
+    HFONT& made = fonts[{font.name.Std(), font.height, font.bold, int(font.charset), Dpi()}];
     if (made == nullptr) {
         LOGFONTW log{};
         log.lfHeight = -Scale(font.height); // character height, not cell height
         log.lfWeight = font.bold ? FW_BOLD : FW_NORMAL;
-        log.lfCharSet = DEFAULT_CHARSET;
+        log.lfCharSet = BYTE(font.charset); // the same numbers as Windows'
+        // the MS Sans Serif bitmap faces are ANSI; asked for by the form's
+        // DEFAULT_CHARSET, Windows gives the same face
         log.lfQuality = DEFAULT_QUALITY;
         // MS Sans Serif is a bitmap face drawn for 96 and 120 dpi, whose
         // widths the captions' runs of blanks are counted in: asked for
