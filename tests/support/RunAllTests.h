@@ -9,8 +9,8 @@
 
 namespace support {
 
-// Fails the test in which an exception got past a handler's guard into the
-// toolkit's event dispatch.
+// Fails the test in which an exception got past a handler's guard into Qt's
+// event dispatch (the toolkit's, in the Windows build).
 class EscapedExceptionCheck : public ::testing::EmptyTestEventListener
 {
     int before_ = 0;
@@ -21,7 +21,7 @@ class EscapedExceptionCheck : public ::testing::EmptyTestEventListener
     void OnTestEnd(const ::testing::TestInfo&) override
     {
         EXPECT_EQ(vcl::Application->EscapedExceptions(), before_)
-            << "an exception reached the event loop";
+            << "an exception reached Qt's event loop";
     }
 };
 

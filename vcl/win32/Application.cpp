@@ -38,7 +38,9 @@ void Dispatch(MSG& msg)
         SendMessageW(msg.hwnd, BM_CLICK, 0, 0);
         return;
     }
-    if (mainWindow != nullptr && IsDialogMessageW(mainWindow, &msg))
+    // Only keys concern the dialog manager: a timer's tick goes straight on.
+    const bool key = msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST;
+    if (key && mainWindow != nullptr && IsDialogMessageW(mainWindow, &msg))
         return;
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
