@@ -92,23 +92,12 @@ String IntToStr(std::int64_t value)
     return String(std::u16string(digits, end));
 }
 
-int HexDigits(std::uint32_t value, char16_t (&out)[8])
-{
-    int count = 0;
-    do {
-        out[7 - count++] = u"0123456789ABCDEF"[value & 15];
-        value >>= 4;
-    } while (value != 0);
-    return count;
-}
-
 String IntToHex(std::uint32_t value, int digits)
 {
-    char16_t hex[8];
-    const int count = HexDigits(value, hex);
-    // At most one allocation: the padding and the digits written in place.
-    String text(std::size_t(std::max(count, digits)), u'0');
-    std::copy(hex + 8 - count, hex + 8, text.MutableData() + text.Length() - std::size_t(count));
+    // At most one allocation (none for a short name): the digits written in
+    // place.
+    String text(HexWidth(value, digits), u'0');
+    WriteHex(value, text.Length(), text.MutableData());
     return text;
 }
 

@@ -5,6 +5,8 @@
 #include "vcl/System.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <exception>
 #include <stdexcept>
 #include <string>
@@ -53,9 +55,22 @@ String IntToStr(std::int64_t value);
 /// Upper-case hexadecimal text of a value, at least `digits` long.
 String IntToHex(std::uint32_t value, int digits);
 
-/// The upper-case hexadecimal digits of a value, unpadded, written to the end
-/// of `out`; returns how many.
-int HexDigits(std::uint32_t value, char16_t (&out)[8]);
+/// How many digits IntToHex(value, digits) makes: as many as the value
+/// needs, at least one, at least `digits`.
+constexpr std::size_t HexWidth(std::uint32_t value, int digits)
+{
+    return std::size_t(std::max({1, int(std::bit_width(value) + 3) / 4, digits}));
+}
+
+/// The last `width` upper-case hexadecimal digits of a value, zeros before
+/// it where it needs fewer, written to out[0] to out[width - 1]. Inline, and
+/// a digit a step with no search for the first one: it runs 16 times a poll
+/// tick.
+inline void WriteHex(std::uint32_t value, std::size_t width, char16_t* out)
+{
+    for (std::size_t i = width; i-- > 0; value >>= 4)
+        out[i] = u"0123456789ABCDEF"[value & 15];
+}
 
 /// Text of at most N code units held in place: what a name built in the poll
 /// tick is made in, without a heap allocation. Appending beyond N throws
@@ -65,25 +80,30 @@ template <std::size_t N> class InlineString
 public:
     InlineString() = default;
     explicit InlineString(StringView text) { Append(text); }
+    /// A string literal: all its units but the terminating null, copied as
+    /// one block of a size known when compiled (the tick's u"spIn" is one
+    /// store), with no search for the null that a view of it makes.
+    template <std::size_t M> explicit InlineString(const char16_t (&literal)[M])
+    {
+        Reserve(M - 1);
+        std::memcpy(data_, literal, (M - 1) * sizeof(char16_t));
+        size_ = M - 1;
+    }
 
     InlineString& Append(StringView text)
     {
         Reserve(text.size());
-        for (char16_t c : text)
-            data_[size_++] = c;
+        std::copy_n(text.data(), text.size(), data_ + size_);
+        size_ += text.size();
         return *this;
     }
     /// What IntToHex(value, digits) makes, appended.
     InlineString& AppendHex(std::uint32_t value, int digits)
     {
-        char16_t hex[8];
-        const int count = HexDigits(value, hex);
-        const int pad = std::max(digits - count, 0);
-        Reserve(std::size_t(count + pad));
-        for (int i = 0; i < pad; ++i)
-            data_[size_++] = u'0';
-        for (int i = 8 - count; i < 8; ++i)
-            data_[size_++] = hex[i];
+        const std::size_t width = HexWidth(value, digits);
+        Reserve(width);
+        WriteHex(value, width, data_ + size_);
+        size_ += width;
         return *this;
     }
 

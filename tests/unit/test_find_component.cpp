@@ -59,6 +59,44 @@ TEST_F(Components, EveryNameIsFoundInEitherCaseAndNothingElse)
         EXPECT_EQ(form.FindComponent(String::FromUtf8(absent)), nullptr) << absent;
 }
 
+TEST_F(Components, OnlyLettersFoldWhateverTheNameLengthAndPosition)
+{
+    // The name index folds four code units at a time: each pair differs
+    // only in a character next to A-Z or a-z ('@' '`', '[' '{'), or in the
+    // bit that folding sets, at every place of every word, the last word
+    // short or whole, and past the longest name a lookup folds in place.
+    for (const std::size_t length : {1, 2, 3, 4, 5, 7, 8, 9, 31, 32, 33, 40}) {
+        for (std::size_t at = 0; at < length; ++at) {
+            TComponent local;
+            const auto add = [&](const String& name) {
+                auto* component = new TComponent(&local);
+                component->SetName(name);
+                return component;
+            };
+            const String base(length, u'm');
+            const auto with = [&](char16_t c) {
+                String name = base;
+                name.MutableData()[at] = c;
+                return name;
+            };
+            TComponent* at_ = add(with(u'@'));
+            TComponent* bracket = add(with(u'['));
+            TComponent* z = add(with(u'z'));
+            const std::pair<char16_t, TComponent*> cases[] = {
+                {u'@', at_}, {u'`', nullptr}, {u'[', bracket}, {u'{', nullptr},
+                {u'Z', z},   {u'z', z},       {u'y', nullptr},
+            };
+            for (const auto& [c, expected] : cases)
+                EXPECT_EQ(local.FindComponent(with(c)), expected)
+                    << length << " " << at << " " << char(c);
+            String upper = Upper(base);
+            upper.MutableData()[at] = u'Z';
+            EXPECT_EQ(local.FindComponent(upper), z) << length;
+            EXPECT_EQ(local.FindComponent(with(u'z').Mid(0, length - 1)), nullptr) << length;
+        }
+    }
+}
+
 TEST_F(Components, TheFirstCreatedWinsAmongNamesEqualButForCase)
 {
     Add(String(u"Other"));
