@@ -4,6 +4,11 @@
 # CMakeLists.txt in place of the Qt build.
 enable_language(C ASM RC)
 
+# No link-time optimisation here: with mingw-w64's GCC 12 it emits the
+# standard library's type information again in each object, which then
+# clashes with GoogleTest's at the tests' link.
+set(CMAKE_INTERPROCEDURAL_OPTIMIZATION OFF)
+
 # The C++ runtime, libgcc and winpthread linked in: the program and the DLLs
 # import only Windows' own DLLs (and the program QEL.DLL).
 add_link_options(-static)

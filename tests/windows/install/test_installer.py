@@ -8,6 +8,7 @@ they were.
 import os
 import subprocess
 import sys
+import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 import window  # noqa: E402
@@ -34,11 +35,15 @@ def has_key():
     return subprocess.run(["wine", "reg", "query", KEY], capture_output=True).returncode == 0
 
 
-def run_and_wait(*command):
-    """Runs a Windows program and waits until every process it started in
-    the prefix (an uninstaller's copy of itself) has ended."""
+def run_and_wait(done, *command):
+    """Runs a Windows program and waits until `done` holds: an uninstaller
+    hands its work to a copy of itself and returns at once."""
     subprocess.run(["wine", *command], check=True, timeout=120)
-    subprocess.run(["wineserver", "-w"], check=True, timeout=120)
+    deadline = time.monotonic() + 120
+    while not done():
+        if time.monotonic() > deadline:
+            raise TimeoutError(f"{command[0]} did not finish")
+        time.sleep(0.2)
 
 
 def main(setup):
@@ -49,7 +54,7 @@ def main(setup):
             failures.append(what)
 
     before = files()
-    run_and_wait(setup, "/S")
+    run_and_wait(lambda: os.path.isfile(os.path.join(INSTALLED, "uninstall.exe")), setup, "/S")
     for name in ("diodemo.exe", "QEL.DLL", "README.txt", "BOARD-DRIVER.txt", "uninstall.exe",
                  os.path.join("licences", "diodemo.txt")):
         check(f"installed {name}", os.path.isfile(os.path.join(INSTALLED, name)))
@@ -61,9 +66,9 @@ def main(setup):
     panel.click_middle(392, 184, 57, 57)  # Exit
     status, output = panel.wait()
     check(f"the installed program ends with 0, not {status}: {output}", status == 0)
-    subprocess.run(["wineserver", "-w"], check=True, timeout=120)
 
-    run_and_wait(os.path.join(INSTALLED, "uninstall.exe"), "/S")
+    run_and_wait(lambda: not os.path.exists(INSTALLED) and not has_key(),
+                 os.path.join(INSTALLED, "uninstall.exe"), "/S")
     left = sorted(files() - before)
     check(f"the uninstall leaves nothing: {left}", not left)
     check("the install folder is gone", not os.path.exists(INSTALLED))
