@@ -15,11 +15,6 @@ namespace {
 int escaped = 0;
 HWND mainWindow = nullptr;
 
-const wchar_t* Wide(const String& text)
-{
-    return reinterpret_cast<const wchar_t*>(text.Std().c_str());
-}
-
 bool IsPushButton(HWND hwnd)
 {
     wchar_t cls[16] = {};

@@ -15,11 +15,6 @@ namespace vcl::win32 {
 namespace {
 const wchar_t kClassName[] = L"diodemo.Form";
 
-const wchar_t* Wide(const String& text)
-{
-    return reinterpret_cast<const wchar_t*>(text.Std().c_str());
-}
-
 void RegisterClassOnce()
 {
     static bool registered = false;
@@ -63,13 +58,7 @@ FormWindow::~FormWindow()
 
 String FormWindow::Text() const
 {
-    if (hwnd_ == nullptr)
-        return {};
-    const int length = GetWindowTextLengthW(hwnd_);
-    String text(std::size_t(length) + 1, u'\0');
-    const int got =
-        GetWindowTextW(hwnd_, reinterpret_cast<wchar_t*>(text.MutableData()), length + 1);
-    return text.Mid(0, std::size_t(got > 0 ? got : 0));
+    return TextOf(hwnd_);
 }
 
 void FormWindow::SetText(const String& text)

@@ -17,12 +17,6 @@
 
 namespace vcl::win32 {
 
-namespace {
-const wchar_t* Wide(const String& text)
-{
-    return reinterpret_cast<const wchar_t*>(text.Std().c_str());
-}
-
 String TextOf(HWND hwnd)
 {
     if (hwnd == nullptr || !IsWindow(hwnd))
@@ -34,6 +28,7 @@ String TextOf(HWND hwnd)
     return text.Mid(0, std::size_t(std::max(got, 0)));
 }
 
+namespace {
 // Child window identifiers start above IDOK and IDCANCEL, which the dialog
 // manager sends for Return and Escape.
 int NextId()

@@ -62,6 +62,14 @@ protected:
     bool disablesWithContainer_ = true;
 };
 
+/// The text as a wide string for the Win32 API, NUL-terminated.
+inline const wchar_t* Wide(const String& text)
+{
+    return reinterpret_cast<const wchar_t*>(text.Std().c_str());
+}
+/// A window's text; empty for no window.
+String TextOf(HWND hwnd);
+
 /// The peer of a window, or null.
 WindowPeer* PeerOfWindow(HWND hwnd);
 

@@ -21,6 +21,18 @@ namespace {
 
 using Calls = std::vector<fake::Call>;
 
+/// The calls before the poll timer's first receive: a tick may come at
+/// any time once the panel runs, what comes before it may not vary.
+Calls BeforeTheFirstTick()
+{
+    Calls calls = fake::Calls();
+    for (auto at = calls.begin(); at != calls.end(); ++at) {
+        if (at->entry == Entry::ReceiveRABoard)
+            return Calls(calls.begin(), at);
+    }
+    return calls;
+}
+
 vcl::MessageBoxRequest Notice(const char16_t* text)
 {
     return {vcl::MessageTitle(), String(text), MessageIcon::None};
@@ -84,7 +96,8 @@ TEST_F(Panel, StartingSendsTheImageTwiceAndLocksTheSelectors)
 {
     Launch();
     Click(form->Button1);
-    EXPECT_EQ(fake::Calls(), (Calls{fake::Init(), fake::Send(0, 0, 0, 0), fake::Send(0, 0, 0, 0)}));
+    EXPECT_EQ(BeforeTheFirstTick(),
+              (Calls{fake::Init(), fake::Send(0, 0, 0, 0), fake::Send(0, 0, 0, 0)}));
     EXPECT_EQ(Text(form->Button1), "Stop");
     // What each mode leaves usable.
     const std::pair<const vcl::TControl*, bool> polling[] = {
@@ -248,7 +261,7 @@ TEST_F(Panel, TabMovesThroughWhatIsUsableInTheWindowsOrder)
     fake::Reset();
     Press(VK_SPACE);
     EXPECT_TRUE(Box(1)->Checked());
-    EXPECT_EQ(fake::Calls(), (Calls{fake::Send(0, 0, 0, 1)}));
+    EXPECT_EQ(fake::CallsTo(Entry::SendSABoard), (Calls{fake::Send(0, 0, 0, 1)}));
     // Space on the focused Stop button stops.
     SetFocus(W(form->Button1));
     Press(VK_SPACE);
