@@ -71,8 +71,10 @@ void Tick()
     static const int timeout = QMetaMethod::fromSignal(&QTimer::timeout).methodIndex() -
                                QTimer::staticMetaObject.methodOffset();
     void* arguments[] = {nullptr, nullptr};
-    QMetaObject::activate(vcl::qt::TimerOf(Form1->Timer1), &QTimer::staticMetaObject, timeout,
-                          arguments);
+    // The panel's timer, looked up once: finding it is the harness's work,
+    // not the tick's (the panel is made once, by StartPanel).
+    static QTimer* const timer = vcl::qt::TimerOf(Form1->Timer1);
+    QMetaObject::activate(timer, &QTimer::staticMetaObject, timeout, arguments);
     QCoreApplication::sendPostedEvents();
 }
 

@@ -123,7 +123,9 @@ private:
 
 /// Takes an object as class T, as the platform's checked cast does: throws
 /// EInvalidCast when it is null or of another class.
-template <class T> T* As(TObject* object)
+/// Inlined into every caller: the poll tick casts 16 indicators, and a call
+/// costs as much as the common case's check.
+template <class T> [[gnu::always_inline]] inline T* As(TObject* object)
 {
     // An object of exactly class T, the common case, needs no search of its
     // class hierarchy.
