@@ -103,13 +103,13 @@ private:
     std::condition_variable wake_;    // the thread: work, or closing
     std::condition_variable arrived_; // a first receive: its reading
     std::vector<Unit> units_;
-    std::deque<Key> queue_;                      // writes, in order
-    std::map<Key, std::uint16_t> queued_;        // the word each queued write writes
-    std::map<Key, std::uint16_t> last_;          // the last word given per send address
+    std::deque<Key> queue_;               // writes, in order
+    std::map<Key, std::uint16_t> queued_; // the word each queued write writes
+    std::map<Key, std::uint16_t> last_;   // the last word given per send address
     std::map<Key, Reading> readings_;
-    std::map<Key, std::uint8_t> refused_;        // requests refused, and the exception
-    std::vector<std::string> lines_;             // to print once mutex_ is released
-    std::string detail_;                         // the transport's, as of its last open
+    std::map<Key, std::uint8_t> refused_; // requests refused, and the exception
+    std::vector<std::string> lines_;      // to print once mutex_ is released
+    std::string detail_;                  // the transport's, as of its last open
     bool stopping_ = false;
     std::chrono::steady_clock::time_point stopBy_{};
     std::chrono::steady_clock::time_point openAgainAt_{};

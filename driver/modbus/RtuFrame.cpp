@@ -95,8 +95,7 @@ Reply DecodeReply(const Request& request, const std::uint8_t* frame, std::size_t
         return reply;
     }
     if (frame[1] != function)
-        return Failure("a reply with function " + Hex(frame[1]) + " to function " +
-                       Hex(function));
+        return Failure("a reply with function " + Hex(frame[1]) + " to function " + Hex(function));
     Reply reply;
     reply.kind = Reply::Kind::Ok;
     switch (request.function) {

@@ -63,9 +63,9 @@ struct ReplyCase
     Request request;
     Bytes reply;
     Reply::Kind kind;
-    std::uint16_t word;    // for Ok
-    std::uint8_t code;     // for Refused
-    std::string why;       // for Failed
+    std::uint16_t word; // for Ok
+    std::uint8_t code;  // for Refused
+    std::string why;    // for Failed
 };
 
 TEST(RtuFrameTest, AReplyIsTakenOnlyWhenItFitsTheRequestExactly)
@@ -82,9 +82,19 @@ TEST(RtuFrameTest, AReplyIsTakenOnlyWhenItFitsTheRequestExactly)
         {"a register echo", hold, WithCrc({0x02, 0x06, 0x00, 0x09, 0xBE, 0xEF}), K::Ok, 0, 0, ""},
         {"an exception", reg, {0x01, 0x84, 0x02, 0xC2, 0xC1}, K::Refused, 0, 2, ""},
         {"a gateway exception", bits, WithCrc({0x11, 0x82, 0x0B}), K::Refused, 0, 0x0B, ""},
-        {"a bad CRC", bits, {0x11, 0x02, 0x02, 0x00, 0xAA, 0xF8, 0x05}, K::Failed, 0, 0,
+        {"a bad CRC",
+         bits,
+         {0x11, 0x02, 0x02, 0x00, 0xAA, 0xF8, 0x05},
+         K::Failed,
+         0,
+         0,
          "a reply with a bad CRC"},
-        {"a bad CRC on an exception", reg, {0x01, 0x84, 0x02, 0xC2, 0xC2}, K::Failed, 0, 0,
+        {"a bad CRC on an exception",
+         reg,
+         {0x01, 0x84, 0x02, 0xC2, 0xC2},
+         K::Failed,
+         0,
+         0,
          "a reply with a bad CRC"},
         {"another unit", reg, WithCrc({0x02, 0x04, 0x02, 0x12, 0x34}), K::Failed, 0, 0,
          "a reply from unit 2 instead of 1"},
@@ -94,12 +104,12 @@ TEST(RtuFrameTest, AReplyIsTakenOnlyWhenItFitsTheRequestExactly)
          "a reply with function 0x83 to function 0x04"},
         {"a wrong byte count", reg, WithCrc({0x01, 0x04, 0x04, 0x12, 0x34}), K::Failed, 0, 0,
          "a reply with byte count 4 instead of 2"},
-        {"a wrong echo address", hold, WithCrc({0x02, 0x06, 0x00, 0x08, 0xBE, 0xEF}), K::Failed,
-         0, 0, "a reply that does not echo the write"},
-        {"a wrong echo value", hold, WithCrc({0x02, 0x06, 0x00, 0x09, 0xBE, 0xEE}), K::Failed, 0,
+        {"a wrong echo address", hold, WithCrc({0x02, 0x06, 0x00, 0x08, 0xBE, 0xEF}), K::Failed, 0,
          0, "a reply that does not echo the write"},
-        {"a wrong coil count", coils, WithCrc({0x02, 0x0F, 0x00, 0x10, 0x00, 0x08}), K::Failed,
-         0, 0, "a reply that does not echo the write"},
+        {"a wrong echo value", hold, WithCrc({0x02, 0x06, 0x00, 0x09, 0xBE, 0xEE}), K::Failed, 0, 0,
+         "a reply that does not echo the write"},
+        {"a wrong coil count", coils, WithCrc({0x02, 0x0F, 0x00, 0x10, 0x00, 0x08}), K::Failed, 0,
+         0, "a reply that does not echo the write"},
         {"too short", reg, WithCrc({0x01, 0x04, 0x02, 0x12}), K::Failed, 0, 0,
          "a reply of 6 bytes"},
         {"too long", reg, WithCrc({0x01, 0x04, 0x02, 0x12, 0x34, 0x56}), K::Failed, 0, 0,
