@@ -19,6 +19,7 @@
 // naming the exception, and one when it accepts it again.
 #pragma once
 
+#include "Status.h"
 #include "Transport.h"
 
 #include <chrono>
@@ -36,8 +37,6 @@
 
 namespace qelmodbus {
 
-using Clock = std::function<std::chrono::steady_clock::time_point()>;
-
 struct LinkSettings
 {
     std::chrono::milliseconds timeout{50}; // for each request, and for connecting
@@ -49,8 +48,7 @@ struct LinkSettings
 class Link
 {
 public:
-    explicit Link(std::unique_ptr<Transport> transport, LinkSettings settings = {},
-                  Clock now = std::chrono::steady_clock::now);
+    explicit Link(std::unique_ptr<Transport> transport, LinkSettings settings = {});
     /// Stops (as Stop) and waits for the thread.
     ~Link();
     Link(const Link&) = delete;
@@ -80,24 +78,42 @@ public:
     void Stop();
 
 private:
-    struct Unit;
-    struct Reading;
+    struct Unit
+    {
+        enum class State { Unknown, Up, Down };
+        std::string board;
+        std::string entry;
+        std::uint8_t id;
+        State state = State::Unknown;
+        std::chrono::steady_clock::time_point retryAt{}; // when down: the next try
+    };
+    struct Reading
+    {
+        std::uint16_t word = 0;
+        std::uint16_t status = kStale;              // of the latest read that ended
+        std::chrono::steady_clock::time_point at{}; // when the latest good read ended
+        bool wanted = false;                        // asked for since the latest read began
+        bool settled = false;                       // a read of it has ended
+    };
     using Key = std::tuple<std::size_t, Function, std::uint16_t>; // unit, function, address
 
     void Run();
-    // The steps of Run; `lock` holds mutex_ and is released around traffic.
-    bool OpenTransport(std::unique_lock<std::mutex>& lock, bool quietly);
-    bool Next(Request& request, Key& key);
-    void Handle(const Key& key, const Request& request, const Reply& reply);
+    // The steps of Run, with mutex_ held.
+    void Queue(const Key& key, std::uint16_t word);
+    bool Due(std::size_t unit, std::chrono::steady_clock::time_point now) const;
+    /// Whether a request is due; with `request`, takes it.
+    bool Next(Request* request, Key* key);
+    void Handle(const Key& key, const Reply& reply);
+    void LinkDown(const std::string& why);
     void GoDown(std::size_t unit, const std::string& why);
     void Answered(std::size_t unit);
-    void Refusal(const Key& key, std::uint8_t exception);
     std::string Name(std::size_t unit) const;
-    void Flush(std::unique_lock<std::mutex>& lock); // prints the lines gathered
+    void Flush(std::unique_lock<std::mutex>& lock); // prints the lines gathered, unlocked
+    /// One request on the transport, mutex_ released.
+    Reply Exchange(const Request& request, std::chrono::milliseconds timeout);
 
     std::unique_ptr<Transport> transport_;
     const LinkSettings settings_;
-    const Clock now_;
 
     std::mutex mutex_;
     std::condition_variable wake_;    // the thread: work, or closing
@@ -107,6 +123,7 @@ private:
     std::map<Key, std::uint16_t> queued_; // the word each queued write writes
     std::map<Key, std::uint16_t> last_;   // the last word given per send address
     std::map<Key, Reading> readings_;
+    Key lastRead_{};                      // reads take turns after it
     std::map<Key, std::uint8_t> refused_; // requests refused, and the exception
     std::vector<std::string> lines_;      // to print once mutex_ is released
     std::string detail_;                  // the transport's, as of its last open

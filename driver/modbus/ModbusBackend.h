@@ -19,8 +19,7 @@ class ModbusBackend final : public qel::Backend
 public:
     /// Makes every link and starts its thread; connects to nothing on this
     /// thread. `resolve` looks the TCP hosts up, on the links' threads.
-    explicit ModbusBackend(const Settings& settings, Clock now = std::chrono::steady_clock::now,
-                           const Resolver& resolve = ResolveHost);
+    explicit ModbusBackend(const Settings& settings, const Resolver& resolve = ResolveHost);
     /// Stops every link, then waits for them: they close together, each
     /// writing what it still has queued for at most one timeout.
     ~ModbusBackend() override;

@@ -141,7 +141,7 @@ std::string ParseEntry(std::string_view entry, Endpoint& module)
 // One line whatever the value holds: control characters are shown as \xNN.
 std::string Complaint(const char* name, const char* value, const std::string& why)
 {
-    const std::string raw = "qel-modbus: " + std::string(name) + "='" + value + "': " + why;
+    const std::string raw = std::string(name) + "='" + value + "': " + why;
     std::string line;
     for (const char c : raw) {
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
@@ -167,7 +167,8 @@ std::string Endpoint::Name() const
            std::to_string(unit);
 }
 
-ParsedSettings ParseSettings(const char* modules, const char* table, const char* timeoutMs)
+ParsedSettings ParseSettings(const char* modules, const char* table, const char* timeoutMs,
+                             const char* restore)
 {
     Settings settings;
     const std::string_view list = modules ? modules : "";
@@ -202,11 +203,24 @@ ParsedSettings ParseSettings(const char* modules, const char* table, const char*
     }
 
     if (timeoutMs != nullptr) {
-        const auto value = Number(timeoutMs, 1, 10000);
+        const auto value = Number(timeoutMs, kShortestTimeout.count(), 10000);
         if (!value)
-            return {std::nullopt, Complaint("QEL_MODBUS_TIMEOUT_MS", timeoutMs,
-                                            "is not a number of milliseconds from 1 to 10000")};
+            return {std::nullopt,
+                    Complaint("QEL_MODBUS_TIMEOUT_MS", timeoutMs,
+                              "is not a number of milliseconds from " +
+                                  std::to_string(kShortestTimeout.count()) + " to 10000")};
         settings.timeout = std::chrono::milliseconds(*value);
+    }
+
+    if (restore != nullptr) {
+        const std::string_view value = restore;
+        if (value == "yes")
+            settings.restore = true;
+        else if (value == "no")
+            settings.restore = false;
+        else
+            return {std::nullopt,
+                    Complaint("QEL_MODBUS_RESTORE", restore, "is neither 'yes' nor 'no'")};
     }
     return {settings, {}};
 }

@@ -5,7 +5,11 @@
 //                          (default 1). Serial (RTU) and RTU-over-TCP entries
 //                          stand beside them: SerialEntry.h.
 //   QEL_MODBUS_TABLE       bits (default) or registers
-//   QEL_MODBUS_TIMEOUT_MS  response timeout, 1-10000 ms (default 50)
+//   QEL_MODBUS_TIMEOUT_MS  response timeout, 10-10000 ms (default 50); connecting
+//                          waits as long again
+//   QEL_MODBUS_RESTORE     yes (default) or no: whether a module that comes back
+//                          after an outage gets the last word of each of its
+//                          send addresses again
 #pragma once
 
 #include "Line.h"
@@ -42,11 +46,16 @@ struct Endpoint
     bool operator==(const Endpoint&) const = default;
 };
 
+/// The shortest response timeout accepted. Shorter ones fail against a
+/// module on loopback when the machine is busy; bench/ measures replies.
+constexpr std::chrono::milliseconds kShortestTimeout{10};
+
 struct Settings
 {
     std::vector<Endpoint> modules;
     Table table = Table::Bits;
     std::chrono::milliseconds timeout{50};
+    bool restore = true;
 };
 
 /// The settings, or the one line to print on stderr naming the setting and
@@ -57,6 +66,7 @@ struct ParsedSettings
     std::optional<Settings> settings;
     std::string error;
 };
-ParsedSettings ParseSettings(const char* modules, const char* table, const char* timeoutMs);
+ParsedSettings ParseSettings(const char* modules, const char* table, const char* timeoutMs,
+                             const char* restore = nullptr);
 
 } // namespace qelmodbus

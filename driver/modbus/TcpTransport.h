@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace qelmodbus {
 
@@ -32,7 +33,9 @@ private:
     std::string host_;
     std::uint16_t port_;
     Resolver resolve_;
-    std::string address_; // connected to, numeric
+    std::vector<std::string> addresses_; // the last lookup's, kept until none answers
+    std::size_t first_ = 0;              // the one tried first: the last that worked
+    std::string address_;                // connected to, numeric
     std::shared_ptr<Lookup> lookup_;
 };
 

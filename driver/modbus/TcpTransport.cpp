@@ -1,0 +1,136 @@
+#include "TcpTransport.h"
+
+#include <cerrno>
+#include <condition_variable>
+#include <mutex>
+#include <poll.h>
+#include <sys/socket.h>
+#include <thread>
+
+namespace qelmodbus {
+
+// A lookup runs on a thread of its own, so that closing the driver need not
+// wait for a name server that never answers: the link stops waiting and the
+// lookup's thread ends by itself whenever the resolver returns.
+struct TcpTransport::Lookup
+{
+    std::mutex mutex;
+    std::condition_variable done;
+    bool finished = false;
+    bool interrupted = false;
+    Resolved result;
+};
+
+TcpTransport::TcpTransport(std::string host, std::uint16_t port, Resolver resolve)
+    : host_(std::move(host)), port_(port), resolve_(std::move(resolve)),
+      lookup_(std::make_shared<Lookup>())
+{
+}
+
+TcpTransport::~TcpTransport() = default;
+
+Resolved TcpTransport::Look()
+{
+    {
+        std::lock_guard lock(lookup_->mutex);
+        if (lookup_->interrupted)
+            return {{}, "the driver is closing"};
+        lookup_->finished = false;
+    }
+    std::thread([lookup = lookup_, resolve = resolve_, host = host_] {
+        Resolved result;
+        try {
+            result = resolve(host);
+        } catch (...) {
+            result = {{}, "out of memory"};
+        }
+        std::lock_guard lock(lookup->mutex);
+        lookup->result = std::move(result);
+        lookup->finished = true;
+        lookup->done.notify_all();
+    }).detach();
+    std::unique_lock lock(lookup_->mutex);
+    lookup_->done.wait(lock, [&] { return lookup_->finished || lookup_->interrupted; });
+    if (!lookup_->finished)
+        return {{}, "the driver is closing"};
+    return lookup_->result;
+}
+
+void TcpTransport::Interrupt()
+{
+    std::lock_guard lock(lookup_->mutex);
+    lookup_->interrupted = true;
+    lookup_->done.notify_all();
+}
+
+std::string TcpTransport::Open(std::chrono::milliseconds timeout)
+{
+    Close();
+    if (addresses_.empty()) {
+        const Resolved resolved = Look();
+        if (resolved.addresses.empty())
+            return host_ + " does not resolve: " + resolved.error;
+        addresses_ = resolved.addresses;
+        first_ = 0;
+    }
+    // The address that worked last is tried first, then the others in the
+    // order the lookup gave them.
+    std::string why;
+    const auto us = std::chrono::duration_cast<std::chrono::microseconds>(timeout).count();
+    for (std::size_t k = 0; k < addresses_.size(); ++k) {
+        const std::size_t at = (first_ + k) % addresses_.size();
+        modbus_t* context =
+            modbus_new_tcp_pi(addresses_[at].c_str(), std::to_string(port_).c_str());
+        if (context == nullptr)
+            return "no memory for a connection";
+        // Connecting waits at most the response timeout.
+        modbus_set_response_timeout(context, std::uint32_t(us / 1000000),
+                                    std::uint32_t(us % 1000000));
+        if (modbus_connect(context) == 0) {
+            Adopt(context);
+            address_ = addresses_[at];
+            first_ = at;
+            return {};
+        }
+        const int error = errno;
+        why = error == ETIMEDOUT || error == EINPROGRESS
+                  ? "no connection within " + std::to_string(timeout.count()) + " ms"
+                  : modbus_strerror(error);
+        if (addresses_.size() > 1)
+            why += " at " + addresses_[at];
+        modbus_free(context);
+    }
+    // None answered: the next attempt looks the name up again, in case the
+    // module has moved.
+    if (addresses_.size() > 1 || addresses_.front() != host_)
+        addresses_.clear();
+    return why;
+}
+
+bool TcpTransport::StillOpen()
+{
+    if (!IsOpen())
+        return false;
+    pollfd fd{modbus_get_socket(Context()), POLLIN | POLLRDHUP, 0};
+    if (::poll(&fd, 1, 0) <= 0)
+        return true; // nothing waiting: the connection is as it was
+    char byte;
+    const bool ended = (fd.revents & (POLLHUP | POLLERR | POLLRDHUP)) != 0 ||
+                       ::recv(fd.fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) <= 0;
+    if (ended) {
+        Close();
+        return false;
+    }
+    // Bytes nobody asked for: dropped, so that none is taken for a reply.
+    modbus_flush(Context());
+    return true;
+}
+
+std::string TcpTransport::Detail() const
+{
+    if (address_.empty() || address_ == host_)
+        return {};
+    return "at " + address_;
+}
+
+} // namespace qelmodbus
