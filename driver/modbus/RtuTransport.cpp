@@ -1,6 +1,7 @@
 #include "RtuTransport.h"
 
 #include <cerrno>
+#include <cstring>
 #include <modbus/modbus.h>
 #include <thread>
 
@@ -20,6 +21,11 @@ std::chrono::microseconds FrameSilence(std::uint32_t baud)
     return std::chrono::microseconds(3500000ull * 11 / baud + 1);
 }
 
+std::string HungUp(const std::string& device)
+{
+    return device + " has hung up (was the adapter unplugged?)";
+}
+
 } // namespace
 
 RtuTransport::RtuTransport(Line line)
@@ -35,18 +41,18 @@ RtuTransport::~RtuTransport()
 
 std::string RtuTransport::Open(std::chrono::milliseconds /*timeout*/)
 {
-    if (const std::string why = port_.Open(line_, steady_clock::now()); !why.empty())
-        return why;
     modbus_t* context = modbus_new_rtu(line_.device.c_str(), int(line_.baud), line_.parity,
                                        line_.dataBits, line_.stopBits);
-    if (context == nullptr) {
-        port_.Close();
+    if (context == nullptr)
         return "no memory for " + line_.device;
+    Adopt(context); // closes what was open, so before the port opens
+    if (const std::string why = port_.Open(line_, steady_clock::now()); !why.empty()) {
+        Close();
+        return why;
     }
     // libmodbus reads and writes the port opened here; it never opens or
     // sets up the device itself, so the checks above are the only way in.
     modbus_set_socket(context, port_.Fd());
-    Adopt(context);
     lastFrame_ = steady_clock::now();
     return {};
 }
@@ -57,7 +63,7 @@ bool RtuTransport::StillOpen()
         return false;
     if (!port_.Gone())
         return true;
-    Gone(line_.device + " has hung up (was the adapter unplugged?)");
+    Gone(HungUp(line_.device));
     return false;
 }
 
@@ -70,11 +76,12 @@ Reply RtuTransport::Transact(const Request& request, std::chrono::milliseconds t
     Reply reply = ContextTransport::Transact(request, timeout);
     lastFrame_ = steady_clock::now();
     if (reply.kind == Reply::Kind::Lost || reply.kind == Reply::Kind::Closed) {
-        // A tty does not "close": it failed or hung up, and the next open
-        // waits its second like any failed one.
-        const std::string why = port_.Gone()
-                                    ? line_.device + " has hung up (was the adapter unplugged?)"
-                                    : line_.device + " failed: " + reply.why;
+        // A tty does not "close": it hung up (libmodbus reads the end of
+        // input or EIO) or failed, and the next open waits its second like
+        // any failed one.
+        const bool hungUp = reply.kind == Reply::Kind::Closed || reply.why == std::strerror(EIO);
+        const std::string why =
+            hungUp ? HungUp(line_.device) : line_.device + " failed: " + reply.why;
         Gone(why);
         reply.kind = Reply::Kind::Lost;
         reply.why = why;

@@ -127,8 +127,7 @@ TEST(RtuSettingsTest, AMalformedEntryFailsWithOneLineSayingWhy)
         SCOPED_TRACE("QEL_MODBUS='" + c.list + "'");
         const auto parsed = qelmodbus::ParseSettings(c.list.c_str(), nullptr, nullptr);
         EXPECT_FALSE(parsed.settings);
-        EXPECT_EQ(parsed.error.rfind("QEL_MODBUS='" + c.list + "': ", 0), 0)
-            << parsed.error;
+        EXPECT_EQ(parsed.error.rfind("QEL_MODBUS='" + c.list + "': ", 0), 0) << parsed.error;
         EXPECT_NE(parsed.error.find(c.why), std::string::npos) << parsed.error;
         EXPECT_EQ(parsed.error.find('\n'), std::string::npos) << parsed.error;
     }
