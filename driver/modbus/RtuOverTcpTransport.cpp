@@ -156,7 +156,7 @@ Reply RtuOverTcpTransport::Transact(const Request& request, std::chrono::millise
     if (const Drained drained = Drain(); drained != Drained::Quiet) {
         Close();
         return Outcome(drained == Drained::Closed ? Reply::Kind::Closed : Reply::Kind::Lost,
-                       "the connection was closed");
+                       "the server closed the connection");
     }
     const std::vector<std::uint8_t> frame = EncodeRequest(request);
     std::size_t sent = 0;
@@ -206,7 +206,11 @@ Reply RtuOverTcpTransport::Transact(const Request& request, std::chrono::millise
             have += std::size_t(got);
             continue;
         }
-        const int error = got == 0 ? ECONNRESET : errno;
+        if (got == 0) {
+            Close();
+            return Outcome(Reply::Kind::Closed, "the server closed the connection");
+        }
+        const int error = errno;
         if (error == EINTR || error == EAGAIN)
             continue;
         Close();

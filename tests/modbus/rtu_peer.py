@@ -11,6 +11,7 @@ modes are peer.py's normal, exception and silent, and for RTU frames:
     crc      the reply with its CRC's last byte wrong
     unit     the reply as from another unit, its CRC right
     short    the reply less its last byte
+    drop     no reply, and on TCP the connection closed
 
 A unit not listed in --units never answers, as a silent unit on a line.
 """
@@ -35,7 +36,7 @@ from pymodbus.server.async_io import (  # noqa: E402
 )
 from pymodbus.utilities import computeCRC  # noqa: E402
 
-RTU_MODES = {"crc", "unit", "short"}
+RTU_MODES = {"crc", "unit", "short", "drop"}
 
 
 def WithCrc(body):
@@ -59,6 +60,10 @@ class RtuReplies:
     """Writes each encoded RTU reply as the current mode has it."""
 
     def _send_(self, data):
+        if peer.Peer.mode == "drop":
+            if hasattr(self, "client_address"):  # a TCP connection, not the serial line
+                self.transport.close()
+            return
         frame = RtuMangled(data, peer.Peer.mode)
         if frame is not None and self.transport is not None:
             self.transport.write(frame)
