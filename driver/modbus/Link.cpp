@@ -211,6 +211,8 @@ void Link::Run()
             const std::string why = transport_->Open(timeout);
             lock.lock();
             detail_ = transport_->Detail();
+            if (!why.empty() && stopping_)
+                break; // an open the close cut short is no news
             if (!why.empty()) {
                 LinkDown(why);
                 continue;

@@ -1,5 +1,6 @@
 #include "TcpTransport.h"
 
+#include <arpa/inet.h>
 #include <cerrno>
 #include <condition_variable>
 #include <mutex>
@@ -25,6 +26,11 @@ TcpTransport::TcpTransport(std::string host, std::uint16_t port, Resolver resolv
     : host_(std::move(host)), port_(port), resolve_(std::move(resolve)),
       lookup_(std::make_shared<Lookup>())
 {
+    // A numeric host is its own address: no lookup, ever.
+    unsigned char address[16];
+    if (inet_pton(AF_INET, host_.c_str(), address) == 1 ||
+        inet_pton(AF_INET6, host_.c_str(), address) == 1)
+        numeric_ = true;
 }
 
 TcpTransport::~TcpTransport() = default;
@@ -66,6 +72,8 @@ void TcpTransport::Interrupt()
 std::string TcpTransport::Open(std::chrono::milliseconds timeout)
 {
     Close();
+    if (numeric_)
+        addresses_ = {host_};
     if (addresses_.empty()) {
         const Resolved resolved = Look();
         if (resolved.addresses.empty())
@@ -102,8 +110,7 @@ std::string TcpTransport::Open(std::chrono::milliseconds timeout)
     }
     // None answered: the next attempt looks the name up again, in case the
     // module has moved.
-    if (addresses_.size() > 1 || addresses_.front() != host_)
-        addresses_.clear();
+    addresses_.clear();
     return why;
 }
 

@@ -36,6 +36,7 @@ private:
     std::vector<std::string> addresses_; // the last lookup's, kept until none answers
     std::size_t first_ = 0;              // the one tried first: the last that worked
     std::string address_;                // connected to, numeric
+    bool numeric_ = false;               // the host is an address: never looked up
     std::shared_ptr<Lookup> lookup_;
 };
 

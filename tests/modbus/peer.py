@@ -17,6 +17,12 @@ then answers one command per line on stdin with one line on stdout:
                                      transaction id), function (another
                                      function code), trickle (the reply a
                                      byte at a time, 20 ms apart)
+    refuse CODE                      answer every request with exception CODE
+                                     (6: server busy, 11: gateway target
+                                     failed to respond) ("ok")
+    delay MS                         hold every reply MS milliseconds ("ok")
+    close                            close every open connection, as a module
+                                     dropping idle ones does ("ok" once closed)
     requests                         requests received so far
     connections                      connections accepted so far
 
@@ -47,8 +53,12 @@ TRICKLE_GAP_S = 0.02
 
 class Peer:
     mode = "normal"
+    code = 0
+    delay_s = 0.0
     requests = 0
     connections = 0
+    loop = None
+    open = set()
 
 
 class Store(ModbusSlaveContext):
@@ -65,6 +75,8 @@ def Mangled(frame, mode):
     """The encoded reply as the current mode sends it; None sends nothing."""
     if mode == "silent":
         return None
+    if mode == "refuse":
+        return frame[0:4] + struct.pack(">HBBB", 3, frame[6], frame[7] | 0x80, Peer.code)
     if mode == "short":
         return frame[:-1]
     data = bytearray(frame)
@@ -80,7 +92,12 @@ def Mangled(frame, mode):
 class Handler(ModbusConnectedRequestHandler):
     def connection_made(self, transport):
         Peer.connections += 1
+        Peer.open.add(self)
         super().connection_made(transport)
+
+    def connection_lost(self, call_exc):
+        Peer.open.discard(self)
+        super().connection_lost(call_exc)
 
     def _send_(self, data):
         mode = Peer.mode
@@ -91,7 +108,14 @@ class Handler(ModbusConnectedRequestHandler):
             self._trickle_(data)
             return
         frame = data if mode in ("normal", "exception") else Mangled(data, mode)
-        if frame is not None:
+        if frame is None:
+            return
+        if Peer.delay_s > 0:
+            transport = self.transport
+            asyncio.get_running_loop().call_later(
+                Peer.delay_s, lambda: transport.is_closing() or transport.write(frame)
+            )
+        else:
             self.transport.write(frame)
 
     def _trickle_(self, data):
@@ -123,11 +147,29 @@ def Answer(line, context):
     if command == "reply" and args and args[0] in MODES:
         Peer.mode = args[0]
         return "ok"
+    if command == "refuse" and len(args) == 1:
+        Peer.code = int(args[0])
+        Peer.mode = "refuse"
+        return "ok"
+    if command == "delay" and len(args) == 1:
+        Peer.delay_s = int(args[0]) / 1000
+        return "ok"
+    if command == "close":
+        asyncio.run_coroutine_threadsafe(CloseAll(), Peer.loop).result(5)
+        return "ok"
     if command == "requests":
         return str(Peer.requests)
     if command == "connections":
         return str(Peer.connections)
     return "error: unknown command " + line
+
+
+async def CloseAll():
+    for handler in list(Peer.open):
+        Peer.open.discard(handler)
+        if handler.transport is not None:
+            handler.transport.close()
+    await asyncio.sleep(0.01)  # the FIN on its way
 
 
 def Control(context):
@@ -151,6 +193,7 @@ async def Serve(args):
     server = ModbusTcpServer(
         context, address=(args.host, args.port), handler=Handler, allow_reuse_address=True
     )
+    Peer.loop = asyncio.get_running_loop()
     serving = asyncio.ensure_future(server.serve_forever())
     await server.serving
     print("port", server.server.sockets[0].getsockname()[1], flush=True)
