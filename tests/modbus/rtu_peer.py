@@ -3,23 +3,28 @@
     /usr/bin/python3 -I -u rtu_peer.py --serial DEVICE [--units 1,2]
     /usr/bin/python3 -I -u rtu_peer.py [--host H] [--port P] [--units 1,2]
 
-Serves RTU frames on DEVICE (one end of a pseudo-terminal pair), or on a TCP
-port as a serial device server does, and prints "port N" once it serves (N
-is 0 on a serial device). It then answers peer.py's commands; its reply
-modes are peer.py's normal, exception and silent, and for RTU frames:
+pymodbus's serial server with its RTU framer on DEVICE (the far end of a
+pseudo-terminal pair), or its TCP server with the RTU framer, as a serial
+device server carries the frames; prints "port N" once it serves (N is 0 on
+a serial device). It then answers peer.py's commands; its reply modes are
+peer.py's normal, exception and silent, and for RTU frames:
 
     crc      the reply with its CRC's last byte wrong
     unit     the reply as from another unit, its CRC right
     short    the reply less its last byte
-    drop     no reply, and on TCP the connection closed
+    drop     on TCP, the connection closed at the next request
 
 A unit not listed in --units never answers, as a silent unit on a line.
+Only pymodbus's public interface is used: the replies are encoded and
+mangled by the response manipulator its servers take, and on TCP a byte
+relay of ours in front of pymodbus counts connections and drops them.
 """
 
 import argparse
 import asyncio
 import logging
 import os
+import socket
 import struct
 import sys
 import threading
@@ -29,52 +34,64 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import peer  # noqa: E402  pylint: disable=wrong-import-position
 from pymodbus.datastore import ModbusSequentialDataBlock, ModbusServerContext  # noqa: E402
 from pymodbus.framer.rtu_framer import ModbusRtuFramer  # noqa: E402
-from pymodbus.server.async_io import (  # noqa: E402
-    ModbusSerialServer,
-    ModbusSingleRequestHandler,
-    ModbusTcpServer,
-)
+from pymodbus.server import StartAsyncSerialServer, StartAsyncTcpServer  # noqa: E402
 from pymodbus.utilities import computeCRC  # noqa: E402
 
-RTU_MODES = {"crc", "unit", "short", "drop"}
+RTU_MODES = {"normal", "exception", "silent", "crc", "unit", "short", "drop"}
 
 
 def WithCrc(body):
     return body + struct.pack(">H", computeCRC(body))
 
 
-def RtuMangled(frame, mode):
-    """The RTU reply as the current mode sends it; None sends nothing."""
-    if mode == "silent":
-        return None
-    if mode == "crc":
-        return frame[:-1] + bytes([frame[-1] ^ 0xFF])
-    if mode == "unit":
-        return WithCrc(bytes([(frame[0] + 1) & 0xFF]) + frame[1:-2])
-    if mode == "short":
-        return frame[:-1]
-    return frame
+def Manipulated(response):
+    """pymodbus's response as the RTU frame the current mode sends."""
+    frame = WithCrc(struct.pack(">BB", response.unit_id, response.function_code) + response.encode())
+    mode = peer.Peer.mode
+    if mode in ("silent", "drop"):
+        frame = b""
+    elif mode == "crc":
+        frame = frame[:-1] + bytes([frame[-1] ^ 0xFF])
+    elif mode == "unit":
+        frame = WithCrc(bytes([(frame[0] + 1) & 0xFF]) + frame[1:-2])
+    elif mode == "short":
+        frame = frame[:-1]
+    return frame, True  # sent as it is
 
 
-class RtuReplies:
-    """Writes each encoded RTU reply as the current mode has it."""
+async def Pipe(reader, writer, dropping):
+    try:
+        while True:
+            data = await reader.read(256)
+            if not data or (dropping and peer.Peer.mode == "drop"):
+                break
+            writer.write(data)
+            await writer.drain()
+    except ConnectionError:
+        pass
+    finally:
+        writer.close()
 
-    def _send_(self, data):
-        if peer.Peer.mode == "drop":
-            if hasattr(self, "client_address"):  # a TCP connection, not the serial line
-                self.transport.close()
+
+def Relay(upstream):
+    """One test connection, its bytes passed to pymodbus at `upstream` and back."""
+
+    async def Serve(reader, writer):
+        peer.Peer.connections += 1
+        try:
+            server_reader, server_writer = await asyncio.open_connection(*upstream)
+        except OSError:
+            writer.close()
             return
-        frame = RtuMangled(data, peer.Peer.mode)
-        if frame is not None and self.transport is not None:
-            self.transport.write(frame)
+        await asyncio.gather(Pipe(reader, server_writer, True), Pipe(server_reader, writer, False))
+
+    return Serve
 
 
-class SerialHandler(RtuReplies, ModbusSingleRequestHandler):
-    pass
-
-
-class TcpHandler(RtuReplies, peer.Handler):
-    pass
+def FreeLoopbackPort():
+    with socket.socket() as probe:
+        probe.bind(("127.0.0.1", 0))
+        return probe.getsockname()[1]
 
 
 def Answer(line, context):
@@ -102,34 +119,35 @@ async def Serve(args):
         for unit in args.units.split(",")
     }
     context = ModbusServerContext(slaves=slaves, single=False)
+    common = dict(
+        framer=ModbusRtuFramer,
+        defer_start=True,
+        ignore_missing_slaves=True,
+        response_manipulator=Manipulated,
+    )
     if args.serial:
-        server = ModbusSerialServer(
-            context,
-            framer=ModbusRtuFramer,
-            port=args.serial,
-            baudrate=9600,
-            handler=SerialHandler,
-            ignore_missing_slaves=True,
-        )
+        server = await StartAsyncSerialServer(context, port=args.serial, baudrate=9600, **common)
         await server.start()
         port = 0
     else:
-        server = ModbusTcpServer(
-            context,
-            framer=ModbusRtuFramer,
-            address=(args.host, args.port),
-            handler=TcpHandler,
-            allow_reuse_address=True,
-            ignore_missing_slaves=True,
-        )
+        upstream = ("127.0.0.1", FreeLoopbackPort())
+        server = await StartAsyncTcpServer(context, address=upstream, **common)
         asyncio.ensure_future(server.serve_forever())
-        await server.serving
-        port = server.server.sockets[0].getsockname()[1]
-    peer.Peer.loop = asyncio.get_running_loop()
+        for _ in range(200):
+            try:
+                _, probe = await asyncio.open_connection(*upstream)
+                probe.close()
+                break
+            except OSError:
+                await asyncio.sleep(0.02)
+        relay = await asyncio.start_server(Relay(upstream), args.host, args.port, reuse_address=True)
+        port = relay.sockets[0].getsockname()[1]
     print("port", port, flush=True)
     threading.Thread(target=Control, args=(context,), daemon=True).start()
-    while True:
-        await asyncio.sleep(3600)
+    if args.serial:
+        await server.serve_forever()
+    else:
+        await asyncio.Event().wait()
 
 
 def main():

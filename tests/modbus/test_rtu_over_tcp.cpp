@@ -139,17 +139,12 @@ TEST_F(RtuOverTcpTest, AConnectionTheServerClosedIsMadeAgainWithoutADownLine)
     StderrCapture capture;
     Open(Entry(1));
     EXPECT_TRUE(ReadsBecome(0, 0, 8, 0x0300));
-    const int before = peer.Requests();
     peer.Reply("drop"); // the next request closes the connection
-    EXPECT_TRUE(WaitFor([&] {
-        Read(0, 0, 8);
-        return peer.Requests() >= before + 1;
-    }));
-    peer.Reply("normal");
     EXPECT_TRUE(WaitFor([&] {
         Read(0, 0, 8);
         return peer.Connections() >= 2;
     }));
+    peer.Reply("normal");
     peer.SetBits("di", 0, 0x0400);
     EXPECT_TRUE(ReadsBecome(0, 0, 8, 0x0400));
     QEL_DriverClose();
