@@ -2,22 +2,12 @@
 // driver opens and dropped when it closes.
 #pragma once
 
+#include "driver/Status.h"
+
 #include <cstdint>
 #include <memory>
 
 namespace qel {
-
-/// The statuses every backend gives the same meaning; a backend numbers its
-/// own after these.
-enum Status : std::uint16_t {
-    kOk = 0,
-    kNotOpen = 1,       // every call while no backend is open
-    kBadSetting = 2,    // a setting read at open is malformed
-    kNoSuchBoard = 3,   // a board beyond the count
-    kNoSuchPort = 4,    // a port other than 0 and 1
-    kNoSuchAddress = 5, // a send address above 7, a receive address outside 8-15
-    kFirstOwnStatus = 6,
-};
 
 class Backend
 {

@@ -1,9 +1,35 @@
 // The board driver library: four entry points, nothing else.
 //
 // Every call comes from the GUI thread, one at a time, and blocks until it
-// returns. A status of 0 means success; what a non-zero status means is the
-// library's own business. Any library that exports these four symbols with
-// these signatures can stand in for libqel.so.
+// returns. A status of 0 means success. Any library that exports these four
+// symbols with these signatures can stand in for libqel.so; the panel relies
+// on nothing but "0 or not".
+//
+// What libqel.so itself promises, from every backend alike (the statuses are
+// the one list in driver/Status.h, and tests/driver checks each line against
+// every backend the build has):
+//
+//   call                                  returns
+//   any entry but the close, while closed kNotOpen (the open is the exception: it opens)
+//   QEL_DriverInit(nullptr)               kNoWord; the driver stays as it was
+//   QEL_DriverInit a second time          as a close and an open: what the first
+//                                         open held (words, connections) is gone
+//   QEL_DriverInit, a malformed setting   kBadSetting and one logged line; closed
+//   QEL_DriverInit that fails             the driver is closed afterwards
+//   QEL_DriverClose                       kOk always: never opened, twice, after a
+//                                         failed open
+//   board >= the count                    kNoSuchBoard
+//   port other than 0 and 1               kNoSuchPort
+//   send address above 7                  kNoSuchAddress
+//   receive address outside 8-15          kNoSuchAddress
+//   QEL_ReceiveRABoard(..., nullptr)      kNoWord, once the arguments are in range
+//   a failure inside the library          kInternalError and one logged line
+//
+// The checks are made in that order (closed, board, port, address, word), so
+// a call with several faults gets the first; a refused call reaches no board
+// and writes nothing. A receive that returns any non-zero status leaves *data
+// untouched. A backend's own failures (a module that is down, a reply that
+// does not fit) have their own statuses in the list.
 #pragma once
 
 #include <cstdint>
@@ -20,5 +46,5 @@ extern "C" uint16_t QEL_DriverClose(void);
 extern "C" uint16_t QEL_SendSABoard(uint16_t board, uint16_t port, uint16_t sa, uint16_t data);
 
 /// Reads the 16 inputs at receive address `ra` on `port` of `board` into
-/// *data: bit n is input n. On a non-zero status *data may be left untouched.
+/// *data: bit n is input n. On a non-zero status *data is left untouched.
 extern "C" uint16_t QEL_ReceiveRABoard(uint16_t board, uint16_t port, uint16_t ra, uint16_t* data);

@@ -1,9 +1,10 @@
 // The exported entry points of libqel.so: one small dispatch to the backend
-// chosen at open. QEL_MODBUS set (even to an empty list) selects the Modbus
-// TCP modules; otherwise the simulated board set stands in.
+// chosen at open, and the parts of the contract in QEL.h that are the same for
+// every backend (a null count, calls while closed, a failure inside).
 #include "driver/QEL.h"
 
 #include "driver/Backend.h"
+#include "driver/Guarded.h"
 #include "modbus/ModbusBackend.h"
 #include "sim/SimBackend.h"
 
@@ -13,57 +14,80 @@
 
 namespace {
 
-// The status of a call that failed inside the library (out of memory): an
-// exception must not cross the C boundary into the caller.
-constexpr uint16_t kInternalError = 0xFFFF;
-
-std::unique_ptr<qel::Backend>& Current()
+// The backends, the first whose variable is set chosen at open: QEL_MODBUS
+// set (even to an empty list) selects the Modbus TCP modules; otherwise the
+// simulated board set stands in. A new backend is one row.
+struct Choice
 {
-    static std::unique_ptr<qel::Backend> backend;
-    return backend;
+    const char* name;     // its messages' prefix, qel-<name>:
+    const char* selector; // the variable that selects it; nullptr: always
+    qel::Opened (*open)(uint16_t* totalBoard);
+};
+constexpr Choice kBackends[] = {
+    {"modbus", "QEL_MODBUS", qelmodbus::OpenFromEnvironment},
+    {"sim", nullptr, qelsim::OpenFromEnvironment},
+};
+
+const Choice& Chosen()
+{
+    for (const Choice& choice : kBackends) {
+        if (choice.selector == nullptr || std::getenv(choice.selector) != nullptr)
+            return choice;
+    }
+    return kBackends[std::size(kBackends) - 1];
 }
 
-template <class F> uint16_t Guarded(F&& call) noexcept
+struct Current
 {
-    try {
-        return call();
-    } catch (...) {
-        return kInternalError;
-    }
+    std::unique_ptr<qel::Backend> backend;
+    const char* name = "sim"; // of the backend open or last chosen
+};
+
+Current& Driver()
+{
+    static Current current;
+    return current;
 }
 
 } // namespace
 
 extern "C" QEL_EXPORT uint16_t QEL_DriverInit(uint16_t* totalBoard)
 {
-    return Guarded([&] {
-        Current().reset();
-        qel::Opened opened = std::getenv("QEL_MODBUS") != nullptr
-                                 ? qelmodbus::OpenFromEnvironment(totalBoard)
-                                 : qelsim::OpenFromEnvironment(totalBoard);
-        Current() = std::move(opened.backend);
+    if (totalBoard == nullptr)
+        return qel::kNoWord;
+    Current& driver = Driver();
+    driver.backend.reset();
+    const Choice& choice = Chosen();
+    driver.name = choice.name;
+    return qel::Guarded(driver.name, "QEL_DriverInit", [&] {
+        qel::Opened opened = choice.open(totalBoard);
+        driver.backend = std::move(opened.backend);
         return opened.status;
     });
 }
 
 extern "C" QEL_EXPORT uint16_t QEL_DriverClose(void)
 {
-    Current().reset();
-    return 0;
+    Driver().backend.reset();
+    return qel::kOk;
 }
 
 extern "C" QEL_EXPORT uint16_t QEL_SendSABoard(uint16_t board, uint16_t port, uint16_t sa,
                                                uint16_t data)
 {
-    return Guarded([&] {
-        return Current() ? Current()->Send(board, port, sa, data) : uint16_t(qel::kNotOpen);
-    });
+    Current& driver = Driver();
+    if (!driver.backend)
+        return qel::kNotOpen;
+    return qel::Guarded(driver.name, "QEL_SendSABoard",
+                        [&] { return driver.backend->Send(board, port, sa, data); });
 }
 
 extern "C" QEL_EXPORT uint16_t QEL_ReceiveRABoard(uint16_t board, uint16_t port, uint16_t ra,
                                                   uint16_t* data)
 {
-    return Guarded([&] {
-        return Current() ? Current()->Receive(board, port, ra, data) : uint16_t(qel::kNotOpen);
-    });
+    Current& driver = Driver();
+    if (!driver.backend)
+        return qel::kNotOpen;
+    return qel::Guarded(driver.name, "QEL_ReceiveRABoard",
+                        [&] { return driver.backend->Receive(board, port, ra, data); });
 }

@@ -1,7 +1,7 @@
 #include "Link.h"
 
-#include "Log.h"
 #include "Status.h"
+#include "driver/Log.h"
 
 #include <algorithm>
 
@@ -114,9 +114,10 @@ std::uint16_t Link::Send(std::size_t unit, Function function, std::uint16_t addr
 void Link::Queue(const Key& key, std::uint16_t word)
 {
     const auto [at, added] = queued_.insert_or_assign(key, word);
-    if (added)
+    if (added) {
         queue_.push_back(key);
-    wake_.notify_one();
+        wake_.notify_one();
+    }
 }
 
 std::uint16_t Link::Receive(std::size_t unit, Function function, std::uint16_t address,
@@ -125,8 +126,12 @@ std::uint16_t Link::Receive(std::size_t unit, Function function, std::uint16_t a
     std::unique_lock lock(mutex_);
     const auto [at, first] = readings_.try_emplace(Key{unit, function, address});
     Reading& reading = at->second;
-    reading.wanted = true;
-    wake_.notify_one();
+    // The link wakes only for news: a receive while a read is already due
+    // costs the caller no more than the lock.
+    if (!reading.wanted) {
+        reading.wanted = true;
+        wake_.notify_one();
+    }
     if (first && units_[unit].state != Unit::State::Down && !stopping_)
         arrived_.wait_for(lock, settings_.firstReading,
                           [&] { return reading.settled || stopping_; });
@@ -369,7 +374,7 @@ void Link::Flush(std::unique_lock<std::mutex>& lock)
     lines.swap(lines_);
     lock.unlock();
     for (const std::string& line : lines)
-        Say(line);
+        qel::Log("modbus", line);
     lock.lock();
 }
 

@@ -41,8 +41,9 @@ struct LinkSettings
 {
     std::chrono::milliseconds timeout{50}; // for each request, and for connecting
     bool restore = true;                   // write the last words again after an outage
-    /// The longest the first receive of an address waits for its reading.
-    std::chrono::milliseconds firstReading{20};
+    /// The longest the first receive of an address waits for its reading:
+    /// with the rest of the call, within 20 ms.
+    std::chrono::milliseconds firstReading{19};
 };
 
 class Link

@@ -1,9 +1,9 @@
 #include "ModbusBackend.h"
 
 #include "Links.h"
-#include "Log.h"
 #include "Mapping.h"
 #include "Status.h"
+#include "driver/Log.h"
 
 #include <cstdlib>
 #include <map>
@@ -73,7 +73,7 @@ qel::Opened OpenFromEnvironment(std::uint16_t* totalBoard)
         ParseSettings(std::getenv("QEL_MODBUS"), std::getenv("QEL_MODBUS_TABLE"),
                       std::getenv("QEL_MODBUS_TIMEOUT_MS"), std::getenv("QEL_MODBUS_RESTORE"));
     if (!parsed.settings) {
-        Say(parsed.error);
+        qel::Log("modbus", parsed.error);
         return {kBadSetting, nullptr};
     }
     auto backend = std::make_unique<ModbusBackend>(*parsed.settings);

@@ -45,7 +45,8 @@ private:
 /// QEL_MODBUS_TIMEOUT_MS and QEL_MODBUS_RESTORE. Connects to nothing and
 /// looks nothing up on the caller's thread: an unreachable module, or one
 /// whose name does not resolve, fails its calls, not the open. A malformed
-/// setting fails the open with kBadSetting and one line on stderr.
+/// setting fails the open with kBadSetting and logs one line naming the setting and
+/// its value.
 qel::Opened OpenFromEnvironment(std::uint16_t* totalBoard);
 
 } // namespace qelmodbus

@@ -1,6 +1,7 @@
 #include "SerialEntry.h"
 
 #include "Settings.h"
+#include "driver/Number.h"
 
 #include <map>
 
@@ -10,19 +11,6 @@ namespace {
 
 constexpr std::string_view kSerial = "rtu:";
 constexpr std::string_view kRtuOverTcp = "rtu+tcp:";
-
-// Plain decimal digits from `min` to `max`; anything else is nullopt.
-std::optional<std::uint32_t> Decimal(std::string_view text, std::uint32_t min, std::uint32_t max)
-{
-    if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != text.npos)
-        return std::nullopt;
-    std::uint32_t value = 0;
-    for (const char c : text)
-        value = value * 10 + std::uint32_t(c - '0');
-    if (value < min || value > max)
-        return std::nullopt;
-    return value;
-}
 
 bool IsFrameFormat(std::string_view option)
 {
@@ -44,14 +32,14 @@ std::string ApplyOption(std::string_view option, Endpoint& module, std::string& 
     const std::string quoted = "'" + std::string(option) + "'";
     Line& line = module.line;
     if (option.starts_with("unit=")) {
-        const auto unit = Decimal(option.substr(5), 1, 247);
+        const auto unit = qel::ParseDecimal(option.substr(5), 1, 247);
         if (!unit)
             return "unit " + quoted + " is not a number from 1 to 247";
         if (!once('u'))
             return "gives the unit twice";
         module.unit = std::uint8_t(*unit);
     } else if (option.starts_with("gap=")) {
-        const auto ms = Decimal(option.substr(4), 0, 1000);
+        const auto ms = qel::ParseDecimal(option.substr(4), 0, 1000);
         if (!ms)
             return "gap " + quoted + " is not a number of milliseconds from 0 to 1000";
         if (!once('g'))
@@ -67,8 +55,8 @@ std::string ApplyOption(std::string_view option, Endpoint& module, std::string& 
         line.dataBits = std::uint8_t(option[0] - '0');
         line.parity = option[1];
         line.stopBits = std::uint8_t(option[2] - '0');
-    } else if (option.find_first_not_of("0123456789") == option.npos && !option.empty()) {
-        const auto baud = Decimal(option, 1, 4000000);
+    } else if (!option.empty() && option.find_first_not_of("0123456789") == option.npos) {
+        const auto baud = qel::ParseDecimal(option, 1, 4000000);
         if (!baud || !IsBaudRate(*baud))
             return "baud rate " + quoted + " is not one a serial port can be set to";
         if (!once('b'))

@@ -1,6 +1,7 @@
 #include "Settings.h"
 
 #include "SerialEntry.h"
+#include "driver/Number.h"
 
 #include <arpa/inet.h>
 #include <string_view>
@@ -8,21 +9,6 @@
 namespace qelmodbus {
 
 namespace {
-
-constexpr std::string_view kDigits = "0123456789";
-
-/// Plain decimal digits from `min` to `max`; anything else is nullopt.
-std::optional<std::uint32_t> Number(std::string_view text, std::uint32_t min, std::uint32_t max)
-{
-    if (text.empty() || text.size() > 5 || text.find_first_not_of(kDigits) != text.npos)
-        return std::nullopt;
-    std::uint32_t value = 0;
-    for (const char c : text)
-        value = value * 10 + std::uint32_t(c - '0');
-    if (value < min || value > max)
-        return std::nullopt;
-    return value;
-}
 
 bool Parses(int family, const std::string& text)
 {
@@ -64,7 +50,7 @@ std::string ParseEndpoint(std::string_view entry, Endpoint& module)
         const std::string_view unit = entry.substr(slash + 1);
         // 248-254 are reserved: libmodbus refuses them and would go on
         // addressing its default unit 255, another device behind a gateway.
-        const auto value = Number(unit, 0, 255);
+        const auto value = qel::ParseDecimal(unit, 0, 255);
         if (!value || (*value > 247 && *value < 255))
             return "unit '" + std::string(unit) + "' of " + quoted +
                    " is not a number from 0 to 247, or 255";
@@ -107,7 +93,7 @@ std::string ParseEndpoint(std::string_view entry, Endpoint& module)
     module.host = std::string(host);
 
     if (port) {
-        const auto value = Number(*port, 1, 65535);
+        const auto value = qel::ParseDecimal(*port, 1, 65535);
         if (!value)
             return "port '" + std::string(*port) + "' of " + quoted +
                    " is not a number from 1 to 65535";
@@ -138,21 +124,10 @@ std::string ParseEntry(std::string_view entry, Endpoint& module)
     return "'" + std::string(entry) + "': " + why + " (RTU over TCP is rtu+tcp:HOST[:PORT][/UNIT])";
 }
 
-// One line whatever the value holds: control characters are shown as \xNN.
+// The setting and its value, quoted so that a stray blank shows.
 std::string Complaint(const char* name, const char* value, const std::string& why)
 {
-    const std::string raw = std::string(name) + "='" + value + "': " + why;
-    std::string line;
-    for (const char c : raw) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
-            static constexpr char kHex[] = "0123456789abcdef";
-            const auto byte = static_cast<unsigned char>(c);
-            line += {'\\', 'x', kHex[byte >> 4], kHex[byte & 0xF]};
-        } else {
-            line += c;
-        }
-    }
-    return line;
+    return std::string(name) + "='" + value + "': " + why;
 }
 
 } // namespace
@@ -203,7 +178,7 @@ ParsedSettings ParseSettings(const char* modules, const char* table, const char*
     }
 
     if (timeoutMs != nullptr) {
-        const auto value = Number(timeoutMs, kShortestTimeout.count(), 10000);
+        const auto value = qel::ParseDecimal(timeoutMs, kShortestTimeout.count(), 10000);
         if (!value)
             return {std::nullopt,
                     Complaint("QEL_MODBUS_TIMEOUT_MS", timeoutMs,

@@ -58,9 +58,8 @@ struct Settings
     bool restore = true;
 };
 
-/// The settings, or the one line to print on stderr naming the setting and
-/// its value. nullptr means unset (the default), except that the module list
-/// is always given.
+/// The settings, or the one line to log naming the setting and its value. nullptr means unset (the
+/// default), except that the module list is always given.
 struct ParsedSettings
 {
     std::optional<Settings> settings;

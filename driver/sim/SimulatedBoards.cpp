@@ -1,32 +1,25 @@
 #include "SimulatedBoards.h"
 
-#include <cstdio>
+#include "driver/Log.h"
+#include "driver/Number.h"
+
+#include <optional>
+#include <string>
 
 namespace qelsim {
 
-std::optional<uint16_t> ParseSetting(const char* text)
-{
-    if (text == nullptr || *text == '\0')
-        return std::nullopt;
-    uint32_t value = 0;
-    for (const char* p = text; *p != '\0'; ++p) {
-        if (*p < '0' || *p > '9')
-            return std::nullopt;
-        value = value * 10 + uint32_t(*p - '0');
-        if (value > 0xFFFF)
-            return std::nullopt;
-    }
-    return uint16_t(value);
-}
+using qel::Log;
 
 static std::optional<uint16_t> ReadSetting(const char* name, const char* text, uint16_t fallback)
 {
     if (text == nullptr)
         return fallback;
-    auto value = ParseSetting(text);
-    if (!value)
-        std::fprintf(stderr, "qel-sim: %s='%s' is not a number from 0 to 65535\n", name, text);
-    return value;
+    const auto value = qel::ParseDecimal(text, 0, 0xFFFF);
+    if (!value) {
+        Log("sim", std::string(name) + "='" + text + "' is not a number from 0 to 65535");
+        return std::nullopt;
+    }
+    return uint16_t(*value);
 }
 
 uint16_t SimulatedBoards::Open(const char* boardsSetting, const char* initStatusSetting,
@@ -84,7 +77,7 @@ uint16_t SimulatedBoards::Receive(uint16_t board, uint16_t port, uint16_t ra, ui
     if (ra < kReceiveBase || ra >= kReceiveBase + kSendAddresses)
         return kNoSuchAddress;
     if (data == nullptr)
-        return kOk;
+        return kNoWord;
     const auto it = held_.find(Key(board, port, uint16_t(ra - kReceiveBase)));
     *data = it == held_.end() ? 0 : it->second;
     return kOk;

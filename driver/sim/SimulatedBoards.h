@@ -6,22 +6,21 @@
 //   the same board and port, as a loopback plug between the two connectors
 //   would: with the panel's default addresses (send 0, receive 8) ticking an
 //   output lights the matching input.
-// - A board, port or address out of range, or any call while closed, returns
-//   a non-zero status (below) and leaves the caller's word untouched.
+// - Every call answers as driver/QEL.h's contract has it: a board, port or
+//   address out of range, a call while closed, or a null word returns its
+//   status (driver/Status.h) and leaves the caller's word untouched.
 // - Opening reads two environment variables, the simulator's own settings:
 //     QEL_SIM_BOARDS       number of boards, 0-65535 (default 1)
 //     QEL_SIM_INIT_STATUS  status QEL_DriverInit returns, 0-65535 (default 0);
 //                          non-zero simulates a driver that fails to open.
-//   A value that is not a decimal number in range makes the open fail with
-//   kBadSetting and prints one line on stderr naming the setting and value.
+//   A value that is not a decimal number in range (driver/Number.h) makes the
+//   open fail with kBadSetting and logs one line naming the setting and value.
 // - Closing forgets every word; opening again starts clean.
 #pragma once
 
 #include "driver/Backend.h"
 
 #include <cstdint>
-#include <optional>
-#include <string>
 #include <unordered_map>
 
 namespace qelsim {
@@ -31,9 +30,6 @@ using enum qel::Status;
 constexpr uint16_t kPorts = 2;
 constexpr uint16_t kSendAddresses = 8; // 0-7
 constexpr uint16_t kReceiveBase = 8;   // receive addresses 8-15
-
-/// Parses a setting: plain decimal digits, 0-65535. Anything else is nullopt.
-std::optional<uint16_t> ParseSetting(const char* text);
 
 class SimulatedBoards
 {

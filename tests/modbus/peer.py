@@ -28,12 +28,18 @@ then answers one command per line on stdin with one line on stdout:
 
 TABLE is co (coils), di (discrete inputs), hr (holding registers) or ir
 (input registers). Every table holds 256 values from address 0.
+
+pymodbus answers through its public interface only, on a loopback port of
+its own; what the tests connect to is a small relay of ours in front of it,
+which passes each request on and sends pymodbus's reply back as the mode
+says: the malformed replies are ours, not pymodbus's.
 """
 
 import argparse
 import asyncio
 import logging
 import os
+import socket
 import struct
 import sys
 import threading
@@ -43,10 +49,11 @@ from pymodbus.datastore import (
     ModbusServerContext,
     ModbusSlaveContext,
 )
-from pymodbus.server.async_io import ModbusConnectedRequestHandler, ModbusTcpServer
+from pymodbus.server import StartAsyncTcpServer
 
 SIZE = 256
-TABLES = {"co": "c", "di": "d", "hr": "h", "ir": "i"}
+# Each table by the function code that reads it: how a slave context names its tables.
+TABLES = {"co": 1, "di": 2, "hr": 3, "ir": 4}
 MODES = {"normal", "exception", "silent", "drop", "short", "count", "tid", "function", "trickle"}
 TRICKLE_GAP_S = 0.02
 
@@ -55,10 +62,10 @@ class Peer:
     mode = "normal"
     code = 0
     delay_s = 0.0
-    requests = 0
-    connections = 0
     loop = None
     open = set()
+    requests = 0
+    connections = 0
 
 
 class Store(ModbusSlaveContext):
@@ -89,45 +96,83 @@ def Mangled(frame, mode):
     return bytes(data)
 
 
-class Handler(ModbusConnectedRequestHandler):
-    def connection_made(self, transport):
+async def Frame(reader):
+    """One Modbus TCP frame (MBAP header and PDU), or None at the end of the stream."""
+    try:
+        header = await reader.readexactly(6)
+        return header + await reader.readexactly(struct.unpack(">H", header[4:6])[0])
+    except (asyncio.IncompleteReadError, ConnectionError):
+        return None
+
+
+async def Send(writer, reply, mode):
+    """Sends pymodbus's reply as `mode` says; False when the connection is to close."""
+    if mode == "drop":
+        return False
+    if mode == "trickle":
+        for n in range(len(reply)):
+            if writer.is_closing():
+                return False
+            writer.write(reply[n : n + 1])
+            await writer.drain()
+            await asyncio.sleep(TRICKLE_GAP_S)
+        return True
+    frame = reply if mode in ("normal", "exception") else Mangled(reply, mode)
+    if frame is not None:
+        writer.write(frame)
+        await writer.drain()
+    return True
+
+
+def Relay(upstream):
+    """Serves one test connection: each request to pymodbus at `upstream`, its reply back."""
+
+    async def Serve(reader, writer):
         Peer.connections += 1
-        Peer.open.add(self)
-        super().connection_made(transport)
-
-    def connection_lost(self, call_exc):
-        Peer.open.discard(self)
-        super().connection_lost(call_exc)
-
-    def _send_(self, data):
-        mode = Peer.mode
-        if mode == "drop":
-            self.transport.close()
+        Peer.open.add(writer)
+        try:
+            server_reader, server_writer = await asyncio.open_connection(*upstream)
+        except OSError:
+            writer.close()
             return
-        if mode == "trickle":
-            self._trickle_(data)
+        try:
+            while True:
+                request = await Frame(reader)
+                if request is None:
+                    break
+                server_writer.write(request)
+                await server_writer.drain()
+                reply = await Frame(server_reader)
+                if Peer.delay_s > 0:
+                    await asyncio.sleep(Peer.delay_s)
+                if reply is None or not await Send(writer, reply, Peer.mode):
+                    break
+        except ConnectionError:
+            pass
+        finally:
+            Peer.open.discard(writer)
+            for stream in (writer, server_writer):
+                stream.close()
+
+    return Serve
+
+
+def FreeLoopbackPort():
+    with socket.socket() as probe:
+        probe.bind(("127.0.0.1", 0))
+        return probe.getsockname()[1]
+
+
+async def Started(upstream):
+    """Waits until pymodbus accepts connections at `upstream`."""
+    for _ in range(200):
+        try:
+            _, writer = await asyncio.open_connection(*upstream)
+            writer.close()
             return
-        frame = data if mode in ("normal", "exception") else Mangled(data, mode)
-        if frame is None:
-            return
-        if Peer.delay_s > 0:
-            transport = self.transport
-            asyncio.get_running_loop().call_later(
-                Peer.delay_s, lambda: transport.is_closing() or transport.write(frame)
-            )
-        else:
-            self.transport.write(frame)
-
-    def _trickle_(self, data):
-        transport = self.transport
-        loop = asyncio.get_running_loop()
-
-        def Write(byte):
-            if not transport.is_closing():
-                transport.write(byte)
-
-        for n in range(len(data)):
-            loop.call_later(n * TRICKLE_GAP_S, Write, data[n : n + 1])
+        except OSError:
+            await asyncio.sleep(0.02)
+    raise RuntimeError("pymodbus did not start")
 
 
 def Answer(line, context):
@@ -136,13 +181,13 @@ def Answer(line, context):
         return "error: empty command"
     command, args = words[0], words[1:]
     if command in ("set", "get", "nonzero"):
-        block = context[int(args[0])].store[TABLES[args[1]]]
+        slave, table = context[int(args[0])], TABLES[args[1]]
         if command == "set":
-            block.setValues(int(args[2]), [int(v) for v in args[3:]])
+            slave.setValues(table, int(args[2]), [int(v) for v in args[3:]])
             return "ok"
         if command == "get":
-            return " ".join(str(int(v)) for v in block.getValues(int(args[2]), int(args[3])))
-        values = block.getValues(0, SIZE)
+            return " ".join(str(int(v)) for v in slave.getValues(table, int(args[2]), int(args[3])))
+        values = slave.getValues(table, 0, SIZE)
         return " ".join(f"{a}={int(v)}" for a, v in enumerate(values) if v)
     if command == "reply" and args and args[0] in MODES:
         Peer.mode = args[0]
@@ -165,10 +210,9 @@ def Answer(line, context):
 
 
 async def CloseAll():
-    for handler in list(Peer.open):
-        Peer.open.discard(handler)
-        if handler.transport is not None:
-            handler.transport.close()
+    for writer in list(Peer.open):
+        Peer.open.discard(writer)
+        writer.close()
     await asyncio.sleep(0.01)  # the FIN on its way
 
 
@@ -190,15 +234,14 @@ async def Serve(args):
         for unit in args.units.split(",")
     }
     context = ModbusServerContext(slaves=slaves, single=False)
-    server = ModbusTcpServer(
-        context, address=(args.host, args.port), handler=Handler, allow_reuse_address=True
-    )
     Peer.loop = asyncio.get_running_loop()
-    serving = asyncio.ensure_future(server.serve_forever())
-    await server.serving
-    print("port", server.server.sockets[0].getsockname()[1], flush=True)
+    upstream = ("127.0.0.1", FreeLoopbackPort())
+    modbus = asyncio.ensure_future(StartAsyncTcpServer(context, address=upstream))
+    await Started(upstream)
+    relay = await asyncio.start_server(Relay(upstream), args.host, args.port, reuse_address=True)
+    print("port", relay.sockets[0].getsockname()[1], flush=True)
     threading.Thread(target=Control, args=(context,), daemon=True).start()
-    await serving
+    await modbus
 
 
 def main():

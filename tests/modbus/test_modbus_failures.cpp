@@ -10,11 +10,14 @@
 #include <algorithm>
 #include <arpa/inet.h>
 #include <chrono>
+#include <fcntl.h>
 #include <filesystem>
 #include <netinet/in.h>
+#include <poll.h>
 #include <string>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -191,6 +194,74 @@ TEST_F(ModbusFailureTest, AnUnreachableModuleOpensAndFailsItsCallsWithOneLine)
         QTest::qWait(10);
     }
     EXPECT_EQ(capture.Text(), "qel-modbus: board 0 (" + entry + ") is down: Connection refused\n");
+}
+
+/// A loopback listener that never accepts, its accept queue filled by the
+/// test's own connections: a further connection attempt gets no answer at all
+/// (the kernel drops its SYN), as from a module that is switched off or
+/// behind a link that went dead.
+class FullListener
+{
+public:
+    FullListener()
+    {
+        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        ::bind(listener_, reinterpret_cast<sockaddr*>(&address), length);
+        ::listen(listener_, 0);
+        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+        // Connect until one attempt hangs: the queue is full from then on.
+        for (int attempt = 0; attempt < 16 && !full_; ++attempt) {
+            const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+            ::fcntl(fd, F_SETFL, O_NONBLOCK);
+            fillers_.push_back(fd);
+            if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0)
+                continue;
+            pollfd waiting{fd, POLLOUT, 0};
+            full_ = errno == EINPROGRESS && ::poll(&waiting, 1, 200) == 0;
+        }
+    }
+    ~FullListener()
+    {
+        for (const int fd : fillers_)
+            ::close(fd);
+        ::close(listener_);
+    }
+    FullListener(const FullListener&) = delete;
+    FullListener& operator=(const FullListener&) = delete;
+
+    bool Full() const { return full_; }
+    std::uint16_t Port() const { return port_; }
+
+private:
+    int listener_ = -1;
+    std::uint16_t port_ = 0;
+    bool full_ = false;
+    std::vector<int> fillers_;
+};
+
+// A connection that is not accepted within the timeout: the link gives up
+// within the timeout (connecting is bounded like a reply) and says so once;
+// the calls never wait for it.
+TEST_F(ModbusFailureTest, AConnectThatGetsNoAnswerFailsWithinTheTimeout)
+{
+    FullListener listener;
+    ASSERT_TRUE(listener.Full()) << "the accept queue did not fill";
+    const std::string entry = "127.0.0.1:" + std::to_string(listener.Port()) + "/1";
+    timeout.Set("200");
+    StderrCapture capture;
+    const auto start = steady_clock::now();
+    Open(entry);
+    EXPECT_TRUE(
+        Becomes([] { return QEL_SendSABoard(0, 0, 0, 1); }, std::uint16_t(qelmodbus::kDown)));
+    // The timeout and a margin for a loaded machine, well short of two.
+    EXPECT_LT(steady_clock::now() - start, 300ms) << "the connect is not bounded by the timeout";
+    EXPECT_EQ(capture.Text(),
+              "qel-modbus: board 0 (" + entry + ") is down: no connection within 200 ms\n");
 }
 
 // A module down is tried again once a second, not at every call: against a

@@ -1,6 +1,7 @@
 // Where the panel's words land on a real Modbus TCP server: every bit of a
 // sent word on its coil or in its register, every input back as its bit, at
-// the first and last address of both ports, and nothing anywhere else.
+// the first and last address of both ports, and nothing anywhere else. Calls
+// out of range, refused before any traffic, are tests/driver's table.
 #include "ModbusFixture.h"
 #include "ModbusPeer.h"
 #include "driver/modbus/Status.h"
@@ -115,79 +116,54 @@ TEST_F(ModbusMappingTest, EachInputRegisterComesBackWhole)
     }
 }
 
-// Out of range: refused before any traffic, the word untouched, nothing written.
-TEST_F(ModbusMappingTest, OutOfRangeArgumentsFailWithoutTouchingTheModule)
-{
-    for (const char* tableSetting : {"bits", "registers"}) {
-        SCOPED_TRACE(tableSetting);
-        Open(peer.Entry(), tableSetting);
-        const int connections = peer.Connections() + 1; // the link connects at once
-        ASSERT_TRUE(Becomes([&] { return peer.Connections(); }, connections));
-        const int requests = peer.Requests();
-        const struct
-        {
-            std::uint16_t board, port, address;
-        } sends[] = {
-            {1, 0, 0}, {0xFFFF, 0, 0}, {0, 2, 0}, {0, 0xFFFF, 0}, {0, 0, 8},
-            {0, 1, 8}, {0, 0, 0xFFFF}, {0, 2, 7}, {0x8000, 1, 7},
-        };
-        for (const auto& c : sends) {
-            EXPECT_NE(QEL_SendSABoard(c.board, c.port, c.address, 0xFFFF), 0)
-                << "send to board " << c.board << " port " << c.port << " sa " << c.address;
-        }
-        const struct
-        {
-            std::uint16_t board, port, address;
-        } receives[] = {
-            {1, 0, 8}, {0xFFFF, 0, 8}, {0, 2, 8},  {0, 0xFFFF, 8}, {0, 0, 0},
-            {0, 0, 7}, {0, 0, 16},     {0, 1, 16}, {0, 0, 0xFFFF},
-        };
-        for (const auto& c : receives) {
-            EXPECT_EQ(Read(c.board, c.port, c.address), std::nullopt)
-                << "receive from board " << c.board << " port " << c.port << " ra " << c.address;
-        }
-        EXPECT_NE(QEL_ReceiveRABoard(0, 0, 8, nullptr), 0) << "a receive with no word";
-        EXPECT_EQ(peer.Requests(), requests);
-        EXPECT_EQ(peer.Connections(), connections);
-        EXPECT_EQ(peer.NonZero("co"), "");
-        EXPECT_EQ(peer.NonZero("hr"), "");
-        QEL_DriverClose();
-    }
-}
-
 // The module answers every request with a Modbus exception: the calls fail,
 // the word stays untouched, one line names the exception for each request
 // refused and one says when it is accepted again, and the module counts as
 // up, not down: the connection stays and readings resume at once.
 TEST_F(ModbusMappingTest, AnExceptionReplyFailsTheCallNamesItAndKeepsTheModuleUp)
 {
+    const struct
+    {
+        int code; // 0: pymodbus's own refusal of the address
+        const char* name;
+    } cases[] = {
+        {0, "illegal data address"},
+        {6, "server device busy"},
+        {11, "gateway target device failed to respond"},
+    };
     Open(peer.Entry());
     peer.SetBits("di", 0, 0x0042);
-    ASSERT_TRUE(Becomes(Reads(0, 0, 8), Word(0x0042)));
-
-    StderrCapture capture;
-    peer.Reply("exception");
-    EXPECT_TRUE(Becomes(Reads(0, 0, 8), kNoReading));
-    EXPECT_EQ(QEL_SendSABoard(0, 0, 1, 0x0001), 0) << "not yet known to be refused";
-    EXPECT_TRUE(Becomes([] { return QEL_SendSABoard(0, 0, 1, 0x0001); },
-                        std::uint16_t(qelmodbus::kRefused)))
-        << "a send to an address the module refuses fails";
-    peer.Reply("normal");
-    EXPECT_TRUE(Becomes(Reads(0, 0, 8), Word(0x0042)));
-    // The status tells of the last write the link made to that address.
-    QEL_SendSABoard(0, 0, 1, 0x0003);
-    EXPECT_TRUE(Becomes(Coils, std::string("16=1 17=1")));
-    EXPECT_EQ(QEL_SendSABoard(0, 0, 1, 0x0003), 0);
-    const std::string printed = capture.Text();
-    const std::string board = "qel-modbus: board 0 (" + peer.Entry() + ") ";
-    for (const std::string line : {
-             "refuses reading discrete inputs 0-15: illegal data address",
-             "refuses writing coils 16-31: illegal data address",
-             "accepts reading discrete inputs 0-15 again",
-             "accepts writing coils 16-31 again",
-         })
-        EXPECT_NE(printed.find(board + line + "\n"), std::string::npos) << line << "\n" << printed;
-    EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 4) << printed;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Becomes(Reads(0, 0, 8), Word(0x0042)));
+        peer.SetBits("co", 0, 0);
+        StderrCapture capture;
+        if (c.code == 0)
+            peer.Reply("exception");
+        else
+            peer.Refuse(c.code);
+        EXPECT_TRUE(Becomes(Reads(0, 0, 8), kNoReading));
+        EXPECT_TRUE(Becomes([] { return QEL_SendSABoard(0, 0, 1, 0x0001); },
+                            std::uint16_t(qelmodbus::kRefused)))
+            << "a send to an address the module refuses fails";
+        peer.Reply("normal");
+        EXPECT_TRUE(Becomes(Reads(0, 0, 8), Word(0x0042)));
+        // The status tells of the last write the link made to that address.
+        QEL_SendSABoard(0, 0, 1, 0x0003);
+        EXPECT_TRUE(Becomes(Coils, std::string("16=1 17=1")));
+        EXPECT_EQ(QEL_SendSABoard(0, 0, 1, 0x0003), 0);
+        const std::string printed = capture.Text();
+        const std::string board = "qel-modbus: board 0 (" + peer.Entry() + ") ";
+        for (const std::string& line : {
+                 "refuses reading discrete inputs 0-15: " + std::string(c.name),
+                 "refuses writing coils 16-31: " + std::string(c.name),
+                 std::string("accepts reading discrete inputs 0-15 again"),
+                 std::string("accepts writing coils 16-31 again"),
+             })
+            EXPECT_NE(printed.find(board + line + "\n"), std::string::npos) << line << "\n"
+                                                                            << printed;
+        EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 4) << printed;
+    }
     EXPECT_EQ(peer.Connections(), 1);
 }
 

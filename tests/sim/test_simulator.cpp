@@ -1,5 +1,6 @@
 // The simulated board set, through the four exported entry points of the real
-// libqel.so: the loopback, the range checks, open and close, and its settings.
+// libqel.so: the loopback, forgetting at open, and its settings. What every
+// backend does alike (ranges, closed, null words) is tests/driver's table.
 #include "driver/QEL.h"
 #include "support/DriverRead.h"
 #include "support/SavedVariable.h"
@@ -83,59 +84,6 @@ TEST_F(SimulatorTest, AnAddressHoldsTheWordLastSentAndReadsZeroUntilWritten)
     EXPECT_EQ(Read(0, 0, 9), 0);
 }
 
-// Out of range: non-zero status, the word untouched, and nothing written
-// anywhere (an address out of range must not land on a neighbouring one).
-TEST_F(SimulatorTest, OutOfRangeBoardPortOrAddressFailsAndChangesNothing)
-{
-    OpenWith("2");
-    const struct
-    {
-        std::uint16_t board, port, address;
-    } cases[] = {
-        {2, 0, 0},      {0xFFFF, 0, 0}, {0, 2, 0},  {0, 0xFFFF, 0}, {0, 0, 8},
-        {0, 0, 0xFFFF}, {1, 1, 16},     {0, 0, 24}, {0x8000, 1, 7},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message()
-                     << "board " << c.board << " port " << c.port << " address " << c.address);
-        EXPECT_NE(QEL_SendSABoard(c.board, c.port, c.address, 0x1234), 0);
-    }
-    for (std::uint16_t board = 0; board < 2; ++board) {
-        for (std::uint16_t port = 0; port < 2; ++port) {
-            for (std::uint16_t ra = 8; ra < 16; ++ra)
-                EXPECT_EQ(Read(board, port, ra), 0) << board << "/" << port << "/" << ra;
-        }
-    }
-
-    const struct
-    {
-        std::uint16_t board, port, address;
-    } receives[] = {
-        {2, 0, 8}, {0xFFFF, 0, 8}, {0, 2, 8},  {0, 0xFFFF, 8}, {0, 0, 0},
-        {0, 0, 7}, {0, 0, 16},     {1, 1, 24}, {0, 0, 0xFFFF},
-    };
-    for (const auto& c : receives) {
-        EXPECT_EQ(Read(c.board, c.port, c.address), std::nullopt)
-            << "board " << c.board << " port " << c.port << " address " << c.address;
-    }
-}
-
-TEST_F(SimulatorTest, CallsFailWhileTheDriverIsClosed)
-{
-    // Closed from the start of the test.
-    EXPECT_NE(QEL_SendSABoard(0, 0, 0, 1), 0);
-    EXPECT_EQ(Read(0, 0, 8), std::nullopt);
-
-    OpenWith(nullptr);
-    ASSERT_EQ(QEL_SendSABoard(0, 0, 0, 1), 0);
-    QEL_DriverClose();
-    EXPECT_NE(QEL_SendSABoard(0, 0, 0, 1), 0);
-    EXPECT_EQ(Read(0, 0, 8), std::nullopt);
-    // Closing twice is harmless.
-    QEL_DriverClose();
-    EXPECT_EQ(Read(0, 0, 8), std::nullopt);
-}
-
 TEST_F(SimulatorTest, OpeningAgainStartsClean)
 {
     OpenWith("2");
@@ -173,6 +121,10 @@ TEST_F(SimulatorTest, SettingsChooseTheBoardsAndTheOpensStatus)
         {"3", nullptr, 0, 3, nullptr},
         {"0", nullptr, 0, 0, nullptr},
         {"65535", nullptr, 0, 65535, nullptr},
+        // Leading zeros are only zeros, as in every setting of every backend.
+        {"0000002", nullptr, 0, 2, nullptr},
+        {"000000000000065535", "000", 0, 65535, nullptr},
+        {nullptr, "007", 7, 0, nullptr},
         {"1", "0", 0, 1, nullptr},
         {nullptr, "7", 7, 0, nullptr},
         {"3", "65535", 65535, 0, nullptr},
@@ -181,6 +133,7 @@ TEST_F(SimulatorTest, SettingsChooseTheBoardsAndTheOpensStatus)
         {"-1", nullptr, {}, 0, "QEL_SIM_BOARDS"},
         {"65536", nullptr, {}, 0, "QEL_SIM_BOARDS"},
         {"4294967297", nullptr, {}, 0, "QEL_SIM_BOARDS"},
+        {"0000065536", nullptr, {}, 0, "QEL_SIM_BOARDS"},
         {" 1", nullptr, {}, 0, "QEL_SIM_BOARDS"},
         {"1 ", nullptr, {}, 0, "QEL_SIM_BOARDS"},
         {"+1", nullptr, {}, 0, "QEL_SIM_BOARDS"},
@@ -216,7 +169,7 @@ TEST_F(SimulatorTest, SettingsChooseTheBoardsAndTheOpensStatus)
                 c.boards && std::string(c.rejected) == "QEL_SIM_BOARDS" ? c.boards : c.initStatus;
             EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
             EXPECT_TRUE(printed.ends_with('\n')) << printed;
-            EXPECT_NE(printed.find(c.rejected), std::string::npos) << printed;
+            EXPECT_EQ(printed.rfind(std::string("qel-sim: ") + c.rejected + "=", 0), 0) << printed;
             // Quoted, so that a stray blank in the value shows.
             EXPECT_NE(printed.find("'" + value + "'"), std::string::npos) << printed;
         }
