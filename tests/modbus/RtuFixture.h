@@ -40,3 +40,13 @@ inline bool ReadsBecome(std::uint16_t board, std::uint16_t port, std::uint16_t r
 {
     return WaitFor([&] { return Read(board, port, ra) == word; });
 }
+
+/// Waits until a receive from board `board` (port 0, receive address 8)
+/// returns `status`.
+inline bool ReceivesStatus(std::uint16_t board, std::uint16_t status)
+{
+    return WaitFor([&] {
+        std::uint16_t word = kSentinel;
+        return QEL_ReceiveRABoard(board, 0, 8, &word) == status;
+    });
+}

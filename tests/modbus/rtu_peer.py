@@ -24,7 +24,6 @@ import argparse
 import asyncio
 import logging
 import os
-import socket
 import struct
 import sys
 import threading
@@ -37,7 +36,8 @@ from pymodbus.framer.rtu_framer import ModbusRtuFramer  # noqa: E402
 from pymodbus.server import StartAsyncSerialServer, StartAsyncTcpServer  # noqa: E402
 from pymodbus.utilities import computeCRC  # noqa: E402
 
-RTU_MODES = {"normal", "exception", "silent", "crc", "unit", "short", "drop"}
+# peer.py takes these reply modes too from now on; the ones it has mean the same.
+peer.MODES.update({"crc", "unit", "short", "drop"})
 
 
 def WithCrc(body):
@@ -88,30 +88,6 @@ def Relay(upstream):
     return Serve
 
 
-def FreeLoopbackPort():
-    with socket.socket() as probe:
-        probe.bind(("127.0.0.1", 0))
-        return probe.getsockname()[1]
-
-
-def Answer(line, context):
-    words = line.split()
-    if len(words) == 2 and words[0] == "reply" and words[1] in RTU_MODES:
-        peer.Peer.mode = words[1]
-        return "ok"
-    return peer.Answer(line, context)
-
-
-def Control(context):
-    for line in sys.stdin:
-        try:
-            answer = Answer(line, context)
-        except Exception as error:  # pylint: disable=broad-except
-            answer = f"error: {error!r}"
-        print(answer, flush=True)
-    os._exit(0)
-
-
 async def Serve(args):
     blocks = lambda: ModbusSequentialDataBlock(0, [0] * peer.SIZE)
     slaves = {
@@ -130,20 +106,14 @@ async def Serve(args):
         await server.start()
         port = 0
     else:
-        upstream = ("127.0.0.1", FreeLoopbackPort())
+        upstream = ("127.0.0.1", peer.FreeLoopbackPort())
         server = await StartAsyncTcpServer(context, address=upstream, **common)
         asyncio.ensure_future(server.serve_forever())
-        for _ in range(200):
-            try:
-                _, probe = await asyncio.open_connection(*upstream)
-                probe.close()
-                break
-            except OSError:
-                await asyncio.sleep(0.02)
+        await peer.Started(upstream)
         relay = await asyncio.start_server(Relay(upstream), args.host, args.port, reuse_address=True)
         port = relay.sockets[0].getsockname()[1]
     print("port", port, flush=True)
-    threading.Thread(target=Control, args=(context,), daemon=True).start()
+    threading.Thread(target=peer.Control, args=(context,), daemon=True).start()
     if args.serial:
         await server.serve_forever()
     else:

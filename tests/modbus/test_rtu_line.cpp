@@ -1,11 +1,11 @@
 // libqel.so's Modbus RTU transport on a serial line against pymodbus's RTU
 // server, through the four entry points: where words land, units sharing a
 // line, and each way a line fails, with what the library prints for it.
+#include "PortHolder.h"
 #include "RtuFixture.h"
 #include "driver/modbus/Status.h"
 #include "support/StderrCapture.h"
 
-#include <QProcess>
 #include <string>
 
 namespace {
@@ -142,30 +142,18 @@ TEST_F(RtuLineTest, APortAnotherProgramHoldsIsInUseUntilItLetsGo)
     const auto peer = ServeOn(line, "1");
     ASSERT_TRUE(peer->Running());
     peer->SetBits("di", 0, 0x5A5A);
-    QProcess holder;
-    holder.start(QStringLiteral("/usr/bin/python3"),
-                 {u"-I"_qs, u"-c"_qs,
-                  u"import fcntl,os,sys\n"
-                  "f=os.open(sys.argv[1],os.O_RDWR|os.O_NOCTTY)\n"
-                  "fcntl.flock(f,fcntl.LOCK_EX);print('held',flush=True);sys.stdin.read()\n"_qs,
-                  QString::fromStdString(line.Near())});
-    ASSERT_TRUE(holder.waitForReadyRead(10000));
-    const std::string pid = std::to_string(holder.processId());
+    PortHolder holder(line.Near());
     StderrCapture capture;
     Open(Entry(line));
-    EXPECT_TRUE(WaitFor([] {
-        std::uint16_t word = kSentinel;
-        return QEL_ReceiveRABoard(0, 0, 8, &word) == qelmodbus::kDown;
-    }));
+    EXPECT_TRUE(ReceivesStatus(0, qelmodbus::kDown));
     EXPECT_EQ(QEL_SendSABoard(0, 0, 0, 1), qelmodbus::kDown);
     const std::string name = "qel-modbus: board 0 (unit 1 on " + line.Near() + ")";
     // The holder lets go: the port is tried again within a second or so.
-    holder.closeWriteChannel();
-    holder.waitForFinished(10000);
+    holder.LetGo();
     EXPECT_TRUE(ReadsBecome(0, 0, 8, 0x5A5A));
     QEL_DriverClose();
     EXPECT_EQ(capture.Text(), name + " is down: " + line.Near() +
-                                  " is in use by another program (pid " + pid + ", python3)\n" +
+                                  " is in use by another program (pid " + holder.Pid() + ", python3)\n" +
                                   name + " is back\n");
 }
 

@@ -2,8 +2,7 @@
 // TCP server with its RTU framer: where words land, units behind one server
 // sharing its one connection, and each kind of bad reply failing only its
 // request, with what the library prints for it.
-#include "ModbusFixture.h"
-#include "ModbusPeer.h"
+#include "RtuFixture.h"
 #include "driver/modbus/Status.h"
 #include "support/StderrCapture.h"
 
@@ -32,12 +31,6 @@ protected:
 
     ModbusPeer peer{DIODEMO_RTU_PEER, {u"--units"_qs, u"1,2"_qs}};
 };
-
-bool ReadsBecome(std::uint16_t board, std::uint16_t port, std::uint16_t ra,
-                 std::optional<std::uint16_t> word)
-{
-    return WaitFor([&] { return Read(board, port, ra) == word; });
-}
 
 TEST_F(RtuOverTcpTest, WordsLandWhereTheTableSays)
 {
@@ -74,10 +67,7 @@ TEST_F(RtuOverTcpTest, ASilentUnitFailsAloneAndKeepsTheConnection)
     StderrCapture capture;
     Open(Entry(1) + "," + Entry(9));
     EXPECT_TRUE(ReadsBecome(0, 0, 8, 0x0810));
-    EXPECT_TRUE(WaitFor([] {
-        std::uint16_t word = kSentinel;
-        return QEL_ReceiveRABoard(1, 0, 8, &word) == qelmodbus::kDown;
-    }));
+    EXPECT_TRUE(ReceivesStatus(1, qelmodbus::kDown));
     for (int n = 0; n < 15; ++n) {
         EXPECT_EQ(Read(0, 0, 8), 0x0810);
         QTest::qWait(100);
@@ -121,10 +111,7 @@ TEST_F(RtuOverTcpTest, AnExceptionReplyRefusesTheRequestAndKeepsTheUnitUp)
     Open(Entry(1));
     EXPECT_TRUE(ReadsBecome(0, 0, 8, 0x0005));
     peer.Reply("exception");
-    EXPECT_TRUE(WaitFor([] {
-        std::uint16_t word = kSentinel;
-        return QEL_ReceiveRABoard(0, 0, 8, &word) == qelmodbus::kRefused;
-    }));
+    EXPECT_TRUE(ReceivesStatus(0, qelmodbus::kRefused));
     peer.Reply("normal");
     EXPECT_TRUE(ReadsBecome(0, 0, 8, 0x0005));
     QEL_DriverClose();

@@ -3,6 +3,7 @@
 // elsewhere left untouched and named "in use", a port the user may not open
 // naming its group (checked as an unprivileged user), RS-485 only when asked,
 // and a port that has gone looked for again at most once a second.
+#include "PortHolder.h"
 #include "PseudoTerminal.h"
 #include "driver/modbus/SerialPort.h"
 
@@ -127,20 +128,11 @@ TEST(SerialPortTest, APortAnotherProgramHoldsIsInUseAndLeftAsItWas)
     ASSERT_TRUE(pty.Ok());
     SetOddSettings(pty.Path());
     const termios before = SettingsOf(pty.Path());
-    QProcess holder;
-    holder.start(QStringLiteral("/usr/bin/python3"),
-                 {u"-I"_qs, u"-c"_qs,
-                  u"import fcntl,os,sys\n"
-                  "f=os.open(sys.argv[1],os.O_RDWR|os.O_NOCTTY)\n"
-                  "fcntl.flock(f,fcntl.LOCK_EX);print('held',flush=True);sys.stdin.read()\n"_qs,
-                  QString::fromStdString(pty.Path())});
-    ASSERT_TRUE(holder.waitForReadyRead(10000));
-    ASSERT_EQ(holder.readLine().trimmed(), "held");
+    auto holder = std::make_unique<PortHolder>(pty.Path());
 
     SerialPort port;
     EXPECT_EQ(port.Open(Line{pty.Path(), 19200}, Clock::now()),
-              pty.Path() + " is in use by another program (pid " +
-                  std::to_string(holder.processId()) + ", python3)");
+              pty.Path() + " is in use by another program (pid " + holder->Pid() + ", python3)");
     EXPECT_FALSE(port.IsOpen());
     EXPECT_TRUE(SameSettings(SettingsOf(pty.Path()), before));
 
@@ -148,8 +140,7 @@ TEST(SerialPortTest, APortAnotherProgramHoldsIsInUseAndLeftAsItWas)
     const std::string link = ::testing::TempDir() + "serial-port-link";
     ::unlink(link.c_str());
     ASSERT_EQ(::symlink(pty.Path().c_str(), link.c_str()), 0);
-    ::kill(pid_t(holder.processId()), SIGKILL);
-    holder.waitForFinished(10000);
+    holder.reset();
     SerialPort first;
     ASSERT_EQ(first.Open(Line{pty.Path()}, Clock::now()), "");
     SerialPort second;
