@@ -2,11 +2,15 @@
 // of an I/O board through the QEL driver library.
 #include "panel/Unit1.h"
 
+#include <cstdlib>
+
 int main(int argc, char* argv[])
 {
     vcl::TApplication application(argc, argv);
     vcl::Application->Initialize();
     vcl::Application->CreateForm(Form1);
     vcl::Application->Run();
-    return 0;
+    // A form that could not be built has been reported, and the loop had no
+    // window to run: the run failed.
+    return Form1 ? EXIT_SUCCESS : EXIT_FAILURE;
 }

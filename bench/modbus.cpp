@@ -9,7 +9,7 @@
 //               longest call, the first receive, the most window time in any
 //               second, the oldest reading a receive gave (one poll every
 //               100 ms, as the panel), and a click's word on the wire after
-//               the send (a click a second)
+//               the send (a click every 2 s)
 //   stall       a module that never answers (a listener that accepts the
 //               connection and stays silent), one that refuses connections,
 //               one whose connection request goes unanswered (a listener
@@ -19,6 +19,11 @@
 //               queries): the most time the calls take out of any one
 //               second, calling every 10 ms, ten times the panel's rate; the
 //               longest call; and how long closing the driver takes
+//   timeout     the shortest response timeout that works: a plain libmodbus
+//               client (the library refuses timeouts below its floor) reading
+//               every 2 ms with timeouts of 1 to 20 ms, against the server
+//               here and against the tests' pymodbus peer (a Python module
+//               stands in for a slow embedded one): the requests that failed
 //   recovery    the server killed and started again on the same port: the
 //               time from its listening again to the first good reading
 //
@@ -35,6 +40,7 @@
 #include <fcntl.h>
 #include <map>
 #include <memory>
+#include <modbus/modbus.h>
 #include <mutex>
 #include <net/if.h>
 #include <netinet/in.h>
@@ -289,13 +295,17 @@ std::pair<double, double> Window(const std::vector<Call>& calls)
 void Stall(const char* what, Clock::duration run)
 {
     std::vector<Call> calls;
+    double first = 0;
     const auto begin = Clock::now();
     int n = 0;
     for (auto next = begin; next - begin < run; next += 10ms, ++n) {
         std::this_thread::sleep_until(next);
         auto start = Clock::now();
         Tick();
-        calls.push_back({start, Clock::now() - start});
+        if (n == 0)
+            first = Ms(Clock::now() - start).count(); // may wait for its reading
+        else
+            calls.push_back({start, Clock::now() - start});
         if (n % 10 == 0) {
             start = Clock::now();
             QEL_SendSABoard(0, 0, 0, std::uint16_t(n));
@@ -306,9 +316,9 @@ void Stall(const char* what, Clock::duration run)
     QEL_DriverClose();
     const double close = Ms(Clock::now() - closing).count();
     const auto [worst, longest] = Window(calls);
-    std::printf("   %-22s %5.2f ms of any second, longest call %5.2f ms, close %5.0f ms"
-                "  (goal: 5 ms / 1 ms / one timeout)\n",
-                what, worst, longest, close);
+    std::printf("   %-22s %5.2f ms of any second, longest call %5.2f ms, first receive %5.2f ms, "
+                "close %4.0f ms  (goal: 5 / 1 / 20 ms / one timeout)\n",
+                what, worst, longest, first, close);
 }
 
 void Stall(const char* what, int port, int timeoutMs, Clock::duration run)
@@ -318,14 +328,14 @@ void Stall(const char* what, int port, int timeoutMs, Clock::duration run)
 }
 
 /// Board 0, open on `server`, polled every 100 ms as the panel does, a click
-/// a second: the calls, the reading's age against one poll and one
+/// every 2 s: the calls, the reading's age against one poll and one
 /// transaction (`transactionMs`), and a click's time to the wire against
 /// `clickMs`, the transaction in flight and the write's own.
 void Paced(const char* what, Server& server, double transactionMs, double clickMs,
            Clock::duration run)
 {
     std::vector<Call> calls;
-    std::vector<double> ages, clicks;
+    std::vector<double> ages, agesAfterClicks, clicks;
     double first = 0;
     std::vector<std::pair<Clock::time_point, std::uint16_t>> sent;
     const auto begin = Clock::now();
@@ -340,10 +350,14 @@ void Paced(const char* what, Server& server, double transactionMs, double clickM
         else
             calls.push_back({start, took});
         if (word) {
+            // A click's write goes before the reads: a reading within three
+            // transactions of a click may be one transaction older, and is counted apart.
+            const bool quiet =
+                sent.empty() || start - sent.back().first > Ms(3 * transactionMs + 100);
             if (const auto answered = server.Answered(*word))
-                ages.push_back(Ms(start - *answered).count());
+                (quiet ? ages : agesAfterClicks).push_back(Ms(start - *answered).count());
         }
-        if (n % 10 == 5) {
+        if (n % 20 == 5) { // a click every 2 s: most readings come between clicks
             const auto click = std::uint16_t(0x8000 | n);
             start = Clock::now();
             QEL_SendSABoard(0, 0, 0, click);
@@ -351,7 +365,7 @@ void Paced(const char* what, Server& server, double transactionMs, double clickM
             sent.emplace_back(start, click);
         }
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(int(2 * clickMs) + 50));
+    std::this_thread::sleep_for(Ms(2 * clickMs + 50));
     for (const auto& [at, word] : sent) {
         if (const auto arrived = server.Written(word))
             clicks.push_back(Ms(*arrived - at).count());
@@ -361,12 +375,17 @@ void Paced(const char* what, Server& server, double transactionMs, double clickM
     std::printf("   %-22s %5.2f ms of any second, longest call %5.2f ms, first "
                 "receive %5.2f ms  (goal: 5 / 1 / 20 ms)\n",
                 what, worst, longest, first);
-    std::printf("                         oldest reading %5.0f ms of %zu (goal: %.0f ms, one poll "
-                "and one transaction), click on the wire after %5.0f ms worst of %zu/%zu "
+    const auto oldest = [](const std::vector<double>& v) {
+        return v.empty() ? -1.0 : Percentile(v, 1.0);
+    };
+    std::printf("                         oldest reading %4.0f ms of %zu receives (goal: %.0f ms, "
+                "a poll and a transaction), %4.0f ms of %zu just after a click (goal: %.0f ms, "
+                "one more)\n",
+                oldest(ages), ages.size(), 100 + transactionMs, oldest(agesAfterClicks),
+                agesAfterClicks.size(), 100 + 2 * transactionMs);
+    std::printf("                         a click on the wire after %4.0f ms worst of %zu/%zu "
                 "(goal: %.0f ms, the transaction in flight)\n",
-                ages.empty() ? -1.0 : Percentile(ages, 1.0), ages.size(), 100 + transactionMs,
-                clicks.empty() ? -1.0 : Percentile(clicks, 1.0), clicks.size(), sent.size(),
-                clickMs);
+                oldest(clicks), clicks.size(), sent.size(), clickMs);
 }
 
 /// A module answering in `delayMs`, timeout 500 ms.
@@ -468,6 +487,89 @@ void SilentNameServer(Clock::duration run)
     waitpid(child, nullptr, 0);
 }
 
+/// The tests' pymodbus peer on loopback, stopped by its pid.
+class PythonPeer
+{
+public:
+    PythonPeer()
+    {
+        int out[2], in[2];
+        if (pipe(out) != 0 || pipe(in) != 0)
+            std::exit(1);
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(out[1], STDOUT_FILENO);
+            dup2(in[0], STDIN_FILENO); // the peer serves while its stdin stays open
+            close(out[0]);
+            close(in[1]);
+            execl(DIODEMO_PYTHON, DIODEMO_PYTHON, "-I", "-u", DIODEMO_MODBUS_PEER, "--port", "0",
+                  nullptr);
+            _exit(127);
+        }
+        close(out[1]);
+        close(in[0]);
+        in_ = in[1];
+        out_ = fdopen(out[0], "r");
+        char line[64] = {};
+        if (out_ == nullptr || std::fgets(line, sizeof line, out_) == nullptr ||
+            std::sscanf(line, "port %d", &port_) != 1)
+            port_ = 0;
+    }
+    ~PythonPeer()
+    {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+        if (out_ != nullptr)
+            std::fclose(out_);
+        close(in_);
+    }
+    int Port() const { return port_; }
+
+private:
+    pid_t pid_ = -1;
+    int port_ = 0;
+    int in_ = -1;
+    FILE* out_ = nullptr;
+};
+
+/// Reads every 2 ms for each timeout: how many of `requests` fail.
+void TimeoutFloor(const char* what, int port, int requests)
+{
+    std::printf("   %-22s", what);
+    for (const int ms : {1, 2, 5, 10, 20}) {
+        int failed = 0;
+        modbus_t* context = nullptr;
+        for (int i = 0; i < requests; ++i) {
+            if (context == nullptr) {
+                context = modbus_new_tcp("127.0.0.1", port);
+                modbus_set_slave(context, 1);
+                modbus_set_response_timeout(context, 0, std::uint32_t(ms) * 1000);
+                modbus_set_byte_timeout(context, 0, 0);
+                if (modbus_connect(context) != 0) {
+                    ++failed;
+                    modbus_free(context);
+                    context = nullptr;
+                    continue;
+                }
+            }
+            std::uint8_t bits[16];
+            if (modbus_read_input_bits(context, 0, 16, bits) != 16) {
+                ++failed; // the stream is in doubt: connect afresh, as the link does
+                modbus_close(context);
+                modbus_free(context);
+                context = nullptr;
+            }
+            std::this_thread::sleep_for(2ms);
+        }
+        if (context != nullptr) {
+            modbus_close(context);
+            modbus_free(context);
+        }
+        std::printf("  %2d ms: %4d", ms, failed);
+    }
+    std::printf("  failed of %d\n", requests);
+}
+
 void Recovery(int rounds)
 {
     std::vector<double> times;
@@ -528,6 +630,14 @@ int main(int argc, char** argv)
     }
     Stall("connection refused", ClosedPort(), 50, 3s);
     SilentNameServer(5s);
+    {
+        std::printf("   (the shortest timeout that works; the library accepts 10 ms and up)\n");
+        Server server(0);
+        TimeoutFloor("libmodbus server", server.Port(), 1000);
+        PythonPeer peer;
+        if (peer.Port() != 0)
+            TimeoutFloor("pymodbus peer", peer.Port(), 1000);
+    }
     Recovery(5);
     QEL_DriverClose();
 }

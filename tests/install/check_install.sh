@@ -15,17 +15,7 @@ prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 "${CMAKE:-cmake}" --install "$build" --prefix "$prefix" >/dev/null
 
-failed=0
-check() { # check WHAT COMMAND...
-    local what=$1
-    shift
-    if "$@"; then
-        echo "ok: $what"
-    else
-        echo "FAILED: $what"
-        failed=1
-    fi
-}
+. "$(dirname "$0")/check.sh"
 
 exe=$prefix/$bindir/diodemo
 lib=$prefix/$privatedir/libqel.so

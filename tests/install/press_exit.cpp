@@ -1,10 +1,15 @@
-// A Qt generic plugin that the package check loads into the unpacked diodemo
-// (QT_QPA_GENERIC_PLUGINS=pressexit), so that the program runs as shipped,
-// options and all, on the offscreen platform, where nothing from outside can
-// click. Once the main window is exposed it prints the libqel.so the process
-// loaded and the board count the window shows, then clicks Exit as a user
-// would; the program ends through its own close. A message box in the way is
-// printed and ends the process with status 3.
+// A Qt generic plugin that the program checks load into diodemo
+// (QT_QPA_GENERIC_PLUGINS=pressexit[:MODE]), so that the program runs as
+// shipped, options and all, on the offscreen platform, where nothing from
+// outside can click. Once the main window is exposed it prints the libqel.so
+// the process loaded and the board count the window shows, then clicks Exit
+// as a user would; the program ends through its own close. A message box in
+// the way is printed and ends the process with status 3. MODE, a list split
+// by '+':
+//   answer  a message box is printed and answered instead, by Return on its
+//           default button, as an operator would;
+//   close   the window is closed by the window system (its close command)
+//           instead of by Exit.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QGenericPlugin>
@@ -36,7 +41,9 @@ const char* LoadedDriver()
 class ExitPresser : public QObject
 {
 public:
-    ExitPresser()
+    explicit ExitPresser(const QString& mode)
+        : answer_(mode.split(u'+').contains(u"answer"_qs)),
+          close_(mode.split(u'+').contains(u"close"_qs))
     {
         connect(&poll_, &QTimer::timeout, this, &ExitPresser::Step);
         poll_.start(10);
@@ -48,7 +55,10 @@ private:
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
             std::printf("message box: %s\n", qPrintable(box->text()));
             std::fflush(stdout);
-            std::_Exit(3);
+            if (!answer_)
+                std::_Exit(3);
+            QTest::keyClick(box, Qt::Key_Return);
+            return;
         }
         QWidget* form = MainWindow();
         if (!form)
@@ -61,9 +71,14 @@ private:
         std::printf("driver %s boards %s\n", LoadedDriver(),
                     qPrintable(total->property("text").toString()));
         std::fflush(stdout);
-        QTest::mouseClick(exitButton, Qt::LeftButton);
+        if (close_)
+            form->windowHandle()->close(); // the platform's close event, as a window manager's
+        else
+            QTest::mouseClick(exitButton, Qt::LeftButton);
     }
 
+    bool answer_;
+    bool close_;
     QTimer poll_;
 };
 } // namespace
@@ -73,9 +88,9 @@ class PressExitPlugin : public QGenericPlugin
     Q_OBJECT
     Q_PLUGIN_METADATA(IID QGenericPluginFactoryInterface_iid FILE "press_exit.json")
 public:
-    QObject* create(const QString& key, const QString&) override
+    QObject* create(const QString& key, const QString& mode) override
     {
-        return key == u"pressexit" ? new ExitPresser : nullptr;
+        return key == u"pressexit" ? new ExitPresser(mode) : nullptr;
     }
 };
 
