@@ -226,6 +226,10 @@ void Link::Run()
         Request request;
         Key key;
         if (!Next(&request, &key)) {
+            // A close that came while the transport opened, unlocked, found
+            // no one waiting: it is seen at the top, not slept through.
+            if (stopping_)
+                continue;
             // Nothing due: sleep until something is queued or asked for, or
             // until the next unit that is down may be tried again.
             auto until = steady_clock::time_point::max();
