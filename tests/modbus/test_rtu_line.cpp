@@ -153,8 +153,8 @@ TEST_F(RtuLineTest, APortAnotherProgramHoldsIsInUseUntilItLetsGo)
     EXPECT_TRUE(ReadsBecome(0, 0, 8, 0x5A5A));
     QEL_DriverClose();
     EXPECT_EQ(capture.Text(), name + " is down: " + line.Near() +
-                                  " is in use by another program (pid " + holder.Pid() + ", python3)\n" +
-                                  name + " is back\n");
+                                  " is in use by another program (pid " + holder.Pid() +
+                                  ", python3)\n" + name + " is back\n");
 }
 
 TEST_F(RtuLineTest, AnAdapterUnpluggedAndPluggedInAgainComesBackByItsName)
