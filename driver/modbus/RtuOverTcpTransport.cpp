@@ -40,7 +40,7 @@ Reply Outcome(Reply::Kind kind, std::string why)
 } // namespace
 
 RtuOverTcpTransport::RtuOverTcpTransport(std::string host, std::uint16_t port, Resolver resolve)
-    : host_(std::move(host)), port_(port), resolve_(std::move(resolve))
+    : host_(std::move(host)), port_(port), lookup_(std::move(resolve))
 {
 }
 
@@ -96,7 +96,10 @@ std::string RtuOverTcpTransport::Connect(const std::string& address, steady_cloc
 std::string RtuOverTcpTransport::Open(std::chrono::milliseconds timeout)
 {
     Close();
-    const Resolved resolved = resolve_(host_);
+    unsigned char numeric[16];
+    const bool isAddress = inet_pton(AF_INET, host_.c_str(), numeric) == 1 ||
+                           inet_pton(AF_INET6, host_.c_str(), numeric) == 1;
+    const Resolved resolved = isAddress ? Resolved{{host_}, {}} : lookup_.Look(host_);
     if (resolved.addresses.empty())
         return host_ + " does not resolve: " + resolved.error;
     const auto by = steady_clock::now() + timeout;
@@ -218,6 +221,11 @@ Reply RtuOverTcpTransport::Transact(const Request& request, std::chrono::millise
                        std::strerror(error));
     }
     return DecodeReply(request, reply, have);
+}
+
+void RtuOverTcpTransport::Interrupt()
+{
+    lookup_.Interrupt();
 }
 
 void RtuOverTcpTransport::Close()

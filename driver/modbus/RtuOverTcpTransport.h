@@ -9,7 +9,7 @@
 // the connection, which the other units on the server's line share.
 #pragma once
 
-#include "Resolve.h"
+#include "HostLookup.h"
 #include "Transport.h"
 
 #include <string>
@@ -31,6 +31,8 @@ public:
     bool StillOpen() override;
     Reply Transact(const Request& request, std::chrono::milliseconds timeout) override;
     void Close() override;
+    /// Ends a name lookup in progress at once.
+    void Interrupt() override;
     /// "at ADDRESS" when the host is a name.
     std::string Detail() const override;
 
@@ -41,7 +43,7 @@ private:
 
     std::string host_;
     std::uint16_t port_;
-    Resolver resolve_;
+    HostLookup lookup_;
     std::string address_;
     int socket_ = -1;
 };

@@ -3,10 +3,16 @@
 // sharing its one connection, and each kind of bad reply failing only its
 // request, with what the library prints for it.
 #include "RtuFixture.h"
+#include "driver/modbus/ModbusBackend.h"
+#include "driver/modbus/Settings.h"
 #include "driver/modbus/Status.h"
 #include "support/StderrCapture.h"
 
+#include <atomic>
+#include <chrono>
+#include <memory>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -143,6 +149,56 @@ TEST_F(RtuOverTcpTest, AConnectionTheServerClosedIsMadeAgainWithoutADownLine)
                 (printed.starts_with(down) && printed.ends_with(Name(0, 1) + " is back\n") &&
                  std::count(printed.begin(), printed.end(), '\n') == 2))
         << printed;
+}
+
+// A name's every address is tried in turn, through a resolver of the test's
+// own: the first goes nowhere (nothing listens on 127.0.0.2 at that port).
+TEST_F(RtuOverTcpTest, EveryAddressANameGivesIsTried)
+{
+    peer.SetBits("di", 0, 0x1001);
+    const auto parsed = qelmodbus::ParseSettings(
+        ("rtu+tcp:io-server.example:" + std::to_string(peer.Port()) + "/1").c_str(), nullptr,
+        "300");
+    ASSERT_TRUE(parsed.settings) << parsed.error;
+    StderrCapture capture;
+    {
+        qelmodbus::ModbusBackend backend(*parsed.settings, [](const std::string& host) {
+            EXPECT_EQ(host, "io-server.example");
+            return qelmodbus::Resolved{{"127.0.0.2", "127.0.0.1"}, {}};
+        });
+        EXPECT_TRUE(WaitFor([&] {
+            std::uint16_t word = kSentinel;
+            return backend.Receive(0, 0, 8, &word) == qelmodbus::kOk && word == 0x1001;
+        }));
+    }
+    EXPECT_EQ(capture.Text(), "") << "an address that failed before one that answered is no news";
+}
+
+// A name server that never answers holds the link's thread, not the close.
+TEST(RtuOverTcpNameTest, ClosingTheDriverDoesNotWaitForANameLookup)
+{
+    struct Gate
+    {
+        std::atomic<bool> asked{false}, open{false};
+    };
+    const auto gate = std::make_shared<Gate>();
+    const auto parsed =
+        qelmodbus::ParseSettings("rtu+tcp:io-server.example:4001/1", nullptr, nullptr);
+    ASSERT_TRUE(parsed.settings) << parsed.error;
+    auto backend =
+        std::make_unique<qelmodbus::ModbusBackend>(*parsed.settings, [gate](const std::string&) {
+            gate->asked = true;
+            for (int n = 0; n < 500 && !gate->open; ++n)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            return qelmodbus::Resolved{{}, "no answer"};
+        });
+    for (int n = 0; n < 500 && !gate->asked; ++n)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(gate->asked);
+    const auto start = std::chrono::steady_clock::now();
+    backend.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+    gate->open = true;
 }
 
 } // namespace
