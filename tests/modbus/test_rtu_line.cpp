@@ -195,4 +195,30 @@ TEST_F(RtuLineTest, AnAdapterUnpluggedAndPluggedInAgainComesBackByItsName)
     EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 2) << printed;
 }
 
+// A line's gap keeps it quiet before each request, however often the panel
+// asks: with 250 ms, at most 5 requests in a second of reads every 10 ms.
+TEST_F(RtuLineTest, TheLinesGapSpacesItsRequests)
+{
+    SerialLine line("rtu-gap");
+    const auto peer = ServeOn(line, "1");
+    ASSERT_TRUE(peer->Running());
+    for (const int gapMs : {0, 250}) {
+        SCOPED_TRACE("gap " + std::to_string(gapMs) + " ms");
+        Open("rtu:gap=" + std::to_string(gapMs) + ":" + line.Near());
+        EXPECT_TRUE(ReadsBecome(0, 0, 8, 0));
+        const int before = peer->Requests();
+        const auto start = std::chrono::steady_clock::now();
+        while (std::chrono::steady_clock::now() - start < std::chrono::seconds(1)) {
+            Read(0, 0, 8);
+            QTest::qWait(10);
+        }
+        const int requests = peer->Requests() - before;
+        if (gapMs == 0)
+            EXPECT_GE(requests, 20);
+        else
+            EXPECT_LE(requests, 5);
+        QEL_DriverClose();
+    }
+}
+
 } // namespace
