@@ -156,8 +156,7 @@ termios Raw(termios settings, const Line& line)
     return settings;
 }
 
-} // namespace
-
+// Why opening `device` failed with `error` (an errno), as the down line says it.
 std::string WhyNotOpened(const std::string& device, int error)
 {
     switch (error) {
@@ -177,6 +176,8 @@ std::string WhyNotOpened(const std::string& device, int error)
         return "cannot open " + device + ": " + std::strerror(error);
     }
 }
+
+} // namespace
 
 std::string SerialPort::Fail(TimePoint now, std::string why)
 {

@@ -66,8 +66,4 @@ private:
     std::string why_;
 };
 
-/// Why opening `device` failed with `error` (an errno), as the down line
-/// says it: names the group for a permission failure.
-std::string WhyNotOpened(const std::string& device, int error);
-
 } // namespace qelmodbus
