@@ -1,9 +1,14 @@
-// The polling CPU benchmarks' meter: counts the driver receives the stub
+// The polling CPU benchmarks' meter: counts the driver receives the fake
 // sees and, over the ticks after a warm-up, takes the process's CPU time
 // (every thread) and, where BENCH_XSERVER_PID names it, the X server's.
+// Under callgrind it also counts those ticks' instructions: the counts are
+// zeroed at the warm-up's last receive and dumped at the last one measured,
+// so that a dump holds exactly N whole ticks of every thread, the event
+// loop's wake-ups and the timer's dispatch included (elsewhere the requests
+// cost a few instructions).
 #pragma once
 
-#include "StubQEL.h"
+#include "QuietDriver.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -13,6 +18,7 @@
 #include <cstring>
 #include <ctime>
 #include <functional>
+#include <valgrind/callgrind.h>
 
 namespace bench {
 
@@ -63,7 +69,7 @@ inline double WallMs()
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
-/// Install with Start(); after `warmup` + `ticks` receives it prints one line,
+/// Install with Start(); after kWarmup + `ticks` receives it prints one line,
 ///   ticks N wall_ms W cpu_ms C xserver_ms X
 /// (X is 0 without BENCH_XSERVER_PID) and quits the event loop.
 class PollMeter
@@ -77,8 +83,8 @@ public:
         ticks_ = ticks;
         onReceive_ = std::move(onReceive);
         xserver_ = std::atol(qgetenv("BENCH_XSERVER_PID").constData());
-        stub::SetOnCall([this](stub::Entry entry) {
-            if (entry == stub::Entry::Receive)
+        fake::SetOnCall([this](const fake::Call& call) {
+            if (call.entry == fake::Entry::ReceiveRABoard)
                 Receive();
         });
     }
@@ -88,10 +94,13 @@ private:
     {
         if (onReceive_)
             onReceive_();
-        if (++receives_ == kWarmup)
+        if (++receives_ == kWarmup) {
             Take(start_);
+            CALLGRIND_ZERO_STATS;
+        }
         if (receives_ != kWarmup + ticks_)
             return;
+        CALLGRIND_DUMP_STATS_AT("ticks");
         Sample end;
         Take(end);
         std::printf("ticks %ld wall_ms %.1f cpu_ms %.3f xserver_ms %.3f\n", ticks_,

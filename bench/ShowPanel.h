@@ -1,9 +1,11 @@
 // The panel as diodemo shows it, for the benchmarks that run it on the
-// driver stub: Form1 created as the program entry creates it, then shown and
+// quiet fake driver: Form1 created as the program entry creates it, then shown and
 // exposed by the window system.
 #pragma once
 
+#include "QuietDriver.h"
 #include "panel/Unit1.h"
+#include "support/Input.h"
 
 #include <QTest>
 #include <cstdio>
@@ -14,6 +16,7 @@ namespace bench {
 /// line naming `program` on stderr, when the window is never exposed.
 inline bool ShowPanel(const char* program)
 {
+    QuietDriver();
     vcl::Application->CreateForm(Form1);
     Form1->show();
     if (QTest::qWaitForWindowExposed(Form1))
@@ -25,7 +28,7 @@ inline bool ShowPanel(const char* program)
 /// A real click on Button1: "Active" starts polling, "Stop" stops it.
 inline void ClickButton1()
 {
-    QTest::mouseClick(Form1->Button1, Qt::LeftButton, {}, Form1->Button1->rect().center());
+    operate::Click(Form1->Button1);
 }
 
 } // namespace bench

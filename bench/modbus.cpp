@@ -29,6 +29,7 @@
 //
 // bench_modbus [--ticks N]; the server is started beside this executable.
 #include "driver/QEL.h"
+#include "support/ClosedPort.h"
 
 #include <algorithm>
 #include <arpa/inet.h>
@@ -122,6 +123,17 @@ public:
     /// answered `n` was answered; nullopt while not (yet).
     std::optional<Clock::time_point> Written(unsigned word) { return Find(written_, word); }
     std::optional<Clock::time_point> Answered(unsigned n) { return Find(read_, n); }
+    /// When the last read answered before `at` was answered: the link was busy until then.
+    std::optional<Clock::time_point> AnsweredBefore(Clock::time_point at)
+    {
+        std::lock_guard lock(mutex_);
+        std::optional<Clock::time_point> last;
+        for (const auto& [n, when] : read_) {
+            if (when < at && (!last || when > *last))
+                last = when;
+        }
+        return last;
+    }
 
     static std::string Beside(const char* name)
     {
@@ -195,18 +207,6 @@ private:
     int port_ = 0;
     std::vector<int> fillers_;
 };
-
-/// A loopback port that nothing listens on.
-int ClosedPort()
-{
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address = Listener::Loopback(0);
-    socklen_t length = sizeof address;
-    bind(fd, reinterpret_cast<sockaddr*>(&address), length);
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    close(fd);
-    return ntohs(address.sin_port);
-}
 
 void Open(const std::string& entry, int timeoutMs)
 {
@@ -330,7 +330,7 @@ void Stall(const char* what, int port, int timeoutMs, Clock::duration run)
 /// Board 0, open on `server`, polled every 100 ms as the panel does, a click
 /// every 2 s: the calls, the reading's age against one poll and one
 /// transaction (`transactionMs`), and a click's time to the wire against
-/// `clickMs`, the transaction in flight and the write's own.
+/// `clickMs`, one transaction from when the link was free.
 void Paced(const char* what, Server& server, double transactionMs, double clickMs,
            Clock::duration run)
 {
@@ -365,10 +365,16 @@ void Paced(const char* what, Server& server, double transactionMs, double clickM
             sent.emplace_back(start, click);
         }
     }
-    std::this_thread::sleep_for(Ms(2 * clickMs + 50));
+    std::this_thread::sleep_for(Ms(2 * transactionMs + 50));
+    std::vector<double> afterFree;
     for (const auto& [at, word] : sent) {
-        if (const auto arrived = server.Written(word))
-            clicks.push_back(Ms(*arrived - at).count());
+        const auto arrived = server.Written(word);
+        if (!arrived)
+            continue;
+        clicks.push_back(Ms(*arrived - at).count());
+        // The link was free at the send, or when the read in flight was answered.
+        const auto busy = server.AnsweredBefore(*arrived);
+        afterFree.push_back(Ms(*arrived - (busy && *busy > at ? *busy : at)).count());
     }
     QEL_DriverClose();
     const auto [worst, longest] = Window(calls);
@@ -383,9 +389,10 @@ void Paced(const char* what, Server& server, double transactionMs, double clickM
                 "one more)\n",
                 oldest(ages), ages.size(), 100 + transactionMs, oldest(agesAfterClicks),
                 agesAfterClicks.size(), 100 + 2 * transactionMs);
-    std::printf("                         a click on the wire after %4.0f ms worst of %zu/%zu "
-                "(goal: %.0f ms, the transaction in flight)\n",
-                oldest(clicks), clicks.size(), sent.size(), clickMs);
+    std::printf("                         a click on the wire %5.1f ms worst after the send (the "
+                "transaction in flight), %4.1f ms after the link was free (goal: within one "
+                "transaction, %.0f ms), %zu/%zu\n",
+                oldest(clicks), oldest(afterFree), clickMs, clicks.size(), sent.size());
 }
 
 /// A module answering in `delayMs`, timeout 500 ms.
@@ -400,7 +407,7 @@ void Slow(int delayMs, Clock::duration run)
 /// Unit 1 on a 9600 baud line, timeout 500 ms: bench_modbus_server on the far
 /// end of a socat pair of pseudo-terminals, taking the bytes' time on the wire.
 /// A read is 8 bytes out and 7 back, 3.5 characters of silence before each
-/// frame; a click's write of 16 coils is 11 bytes, behind the read in flight.
+/// frame; a click's write of 16 coils is 11 bytes once the link is free.
 void Rtu(Clock::duration run)
 {
     constexpr double kCharMs = 11 * 1000.0 / 9600;
@@ -429,7 +436,7 @@ void Rtu(Clock::duration run)
     if (up) {
         Server server(0, 0, {"--rtu", far, "--baud", "9600"});
         Open("rtu:" + near, 500);
-        Paced("RTU at 9600 baud", server, kReadMs, kReadMs + kWriteMs, run);
+        Paced("RTU at 9600 baud", server, kReadMs, kWriteMs, run);
     } else {
         std::printf("   RTU at 9600 baud       skipped: socat made no line (./dev setup "
                     "installs it)\n");
@@ -628,7 +635,7 @@ int main(int argc, char** argv)
         Listener full(true);
         Stall("connection unanswered", full.Port(), 500, 5s);
     }
-    Stall("connection refused", ClosedPort(), 50, 3s);
+    Stall("connection refused", support::ClosedPort(), 50, 3s);
     SilentNameServer(5s);
     {
         std::printf("   (the shortest timeout that works; the library accepts 10 ms and up)\n");

@@ -1,4 +1,4 @@
-// The panel's per-event costs against the benchmarks' driver stub, on the
+// The panel's per-event costs against the benchmarks' quiet fake driver, on the
 // offscreen platform: one poll tick with the repaint it causes, and one check
 // box click from the mouse release to the driver call.
 //
@@ -7,14 +7,14 @@
 //                                     nothing else timed, for callgrind: run it
 //                                     with --toggle-collect='*MeasuredTick*' and
 //                                     divide the instructions by N
+#include "QuietDriver.h"
 #include "ShowPanel.h"
-#include "StubQEL.h"
 #include "panel/Unit1.h"
+#include "support/PaintCounter.h"
 #include "vcl/Shape.h"
 #include "vcl/SysUtils.h"
 
 #include <QApplication>
-#include <QEvent>
 #include <QMetaMethod>
 #include <QTest>
 #include <benchmark/benchmark.h>
@@ -29,23 +29,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-/// Counts the paint events its watched widgets receive.
-class PaintCounter : public QObject
-{
-public:
-    int paints = 0;
-    void Watch(QWidget* widget) { widget->installEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
-
-/// The input word the stub returns for tick `i` of a mode: steady inputs read
+/// The input word the quiet fake returns for tick `i` of a mode: steady inputs read
 /// the same mixed word every tick; flipping ones invert all 16 bits each tick.
 std::uint16_t WordFor(bool flip, std::int64_t i)
 {
@@ -65,7 +49,7 @@ void StartPanel()
         Form1->Timer1->SetEnabled(false);
     }
     QCoreApplication::sendPostedEvents();
-    stub::Reset();
+    bench::QuietDriver();
 }
 
 /// One tick as Timer1 delivers it (through the form's wiring and guard), and
@@ -97,7 +81,7 @@ namespace {
 /// them and the group box behind both.
 struct Paints
 {
-    PaintCounter indicators, shadows, group;
+    support::PaintCounter indicators, shadows, group;
 
     Paints()
     {
@@ -124,12 +108,12 @@ void PollTick(benchmark::State& state, bool flip)
     StartPanel();
     Paints paints;
     // The first tick paints the word in; steady ticks then change nothing.
-    stub::InputWord() = WordFor(flip, 1);
+    fake::Driver().inputWord = WordFor(flip, 1);
     Tick();
     paints.Clear();
     std::int64_t i = 0;
     for (auto _ : state) {
-        stub::InputWord() = WordFor(flip, i++);
+        fake::Driver().inputWord = WordFor(flip, i++);
         Tick();
     }
     paints.Report(state);
@@ -142,8 +126,8 @@ void CheckBoxClick(benchmark::State& state)
     const QPoint centre = box->rect().center();
     Clock::time_point sent{};
     std::int64_t sends = 0;
-    stub::SetOnCall([&](stub::Entry entry) {
-        if (entry == stub::Entry::Send) {
+    fake::SetOnCall([&](const fake::Call& call) {
+        if (call.entry == fake::Entry::SendSABoard) {
             sent = Clock::now();
             ++sends;
         }
@@ -156,7 +140,7 @@ void CheckBoxClick(benchmark::State& state)
         // The box's own repaint comes after the driver call: not timed.
         QCoreApplication::sendPostedEvents();
     }
-    stub::Reset();
+    bench::QuietDriver();
     state.counters["sends"] = benchmark::Counter(double(sends), benchmark::Counter::kAvgIterations);
 }
 
@@ -175,11 +159,11 @@ bool RunTicksOnly(const char* option)
     StartPanel();
     // Warm-up, not collected: the first paints fill the toolkit's caches.
     for (int i = 0; i < 32; ++i) {
-        stub::InputWord() = WordFor(flip, i);
+        fake::Driver().inputWord = WordFor(flip, i);
         Tick();
     }
     for (long i = 0; i < count; ++i) {
-        stub::InputWord() = WordFor(flip, i);
+        fake::Driver().inputWord = WordFor(flip, i);
         MeasuredTick();
     }
     std::printf("%s ticks: %ld\n", mode.c_str(), count);

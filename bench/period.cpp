@@ -1,13 +1,13 @@
 // The poll period as the operator gets it: the panel started by a click on
-// "Active", Timer1 left to run, and the time of every receive the driver stub
+// "Active", Timer1 left to run, and the time of every receive the quiet fake driver
 // sees. Reports the intervals, the drift from ticks x 100 ms, and the
 // CPU the process used while polling.
 //
 //   bench_period [--ticks N] [--flip]   N ticks (default 3000, five minutes);
 //                                       --flip: all 16 inputs flip every tick
 #include "PollMeter.h"
+#include "QuietDriver.h"
 #include "ShowPanel.h"
-#include "StubQEL.h"
 
 #include <QApplication>
 #include <algorithm>
@@ -54,12 +54,12 @@ int main(int argc, char** argv)
 
     std::vector<Clock::time_point> receives;
     receives.reserve(std::size_t(ticks));
-    stub::SetOnCall([&](stub::Entry entry) {
-        if (entry != stub::Entry::Receive)
+    fake::SetOnCall([&](const fake::Call& call) {
+        if (call.entry != fake::Entry::ReceiveRABoard)
             return;
         receives.push_back(Clock::now());
         if (flip)
-            stub::InputWord() = std::uint16_t(~stub::InputWord());
+            fake::Driver().inputWord = std::uint16_t(~fake::Driver().inputWord);
         if (long(receives.size()) == ticks) {
             Form1->Timer1->SetEnabled(false);
             QCoreApplication::quit();

@@ -1,8 +1,9 @@
 // The polling floor: a bare 455 x 265 window whose precise 100 ms timer calls
-// the driver's receive, on the driver stub, and nothing else.
+// the driver's receive, on the quiet fake driver, and nothing else.
 //
 //   bench_poll_floor [--ticks N]   see bench/PollMeter.h for what it prints
 #include "PollMeter.h"
+#include "QuietDriver.h"
 #include "driver/QEL.h"
 
 #include <QApplication>
@@ -25,6 +26,7 @@ int main(int argc, char** argv)
         std::fputs("bench_poll_floor: the window was never exposed\n", stderr);
         return 1;
     }
+    bench::QuietDriver();
     bench::PollMeter meter;
     meter.Start(options.ticks, nullptr);
     QTimer timer;

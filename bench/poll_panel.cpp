@@ -1,4 +1,4 @@
-// The panel polling, on the driver stub: started as diodemo starts, set
+// The panel polling, on the quiet fake driver: started as diodemo starts, set
 // polling by a click on "Active", its Timer1 left to run.
 //
 //   bench_poll_panel [--ticks N] [--flip]   steady inputs, or all 16 flipping
@@ -18,11 +18,11 @@ int main(int argc, char** argv)
     if (!bench::ShowPanel("bench_poll_panel"))
         return 1;
     // Steady: one mixed word, painted in during the warm-up.
-    stub::InputWord() = 0x0F05;
+    fake::Driver().inputWord = 0x0F05;
     bench::PollMeter meter;
     meter.Start(options.ticks, [flip = options.flip] {
         if (flip)
-            stub::InputWord() = std::uint16_t(~stub::InputWord());
+            fake::Driver().inputWord = std::uint16_t(~fake::Driver().inputWord);
     });
     bench::ClickButton1();
     vcl::Application->Run();

@@ -4,6 +4,7 @@
 #include "vcl/System.h"
 
 #include <QStringView>
+#include <cstdint>
 #include <vector>
 
 namespace vcl {
@@ -21,17 +22,28 @@ public:
     qsizetype Find(QStringView name) const;
 
 private:
-    struct Entry
-    {
-        String name;
-        std::uint32_t hash = 0; // of the ASCII-folded name
-        bool ascii = false;     // nothing beyond ASCII in the name
-    };
+    qsizetype FindBeyondAscii(QStringView name) const;
+    qsizetype FindUnusual(QStringView name, qsizetype found) const;
+
     // Every component's name, in creation order.
-    std::vector<Entry> entries_;
+    std::vector<String> names_;
+    // The names folded to lower case, four code units to a 64-bit word, the
+    // last word of each padded with zeros: two plain ASCII names equal but
+    // for case have equal words, compared a word at a time.
+    std::vector<std::uint64_t> folded_;
     // Open addressing over the entries with plain ASCII names, by the hash of
-    // their ASCII-folded name: a power of two long, -1 where empty.
-    std::vector<int> slots_;
+    // their folded words: a power of two long, entry -1 where empty.
+    struct Slot
+    {
+        std::uint32_t hash = 0;
+        int entry = -1;
+        std::uint32_t size = 0;  // of the name, in code units
+        std::uint32_t words = 0; // where its folded words start in folded_
+    };
+    // One empty slot before the first Rebuild(), so that a lookup needs no
+    // check for none.
+    std::vector<Slot> slots_ = std::vector<Slot>(1);
+    std::size_t mask_ = 0; // slots_.size() - 1
     // The entries whose names have anything beyond ASCII: Qt's full folding
     // may match them to an ASCII name (the Kelvin sign to a k), so a lookup
     // checks them apart, with that folding. Almost always none.

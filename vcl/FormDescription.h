@@ -9,6 +9,7 @@
 
 #include <QRect>
 #include <QStringList>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -16,12 +17,18 @@ namespace vcl {
 
 enum class ComponentClass { Button, GroupBox, Label, CheckBox, Edit, ComboBox, Shape, Timer };
 
+/// The character set a font was designed with. Recorded with the form; the
+/// toolkit's fonts cover every script whatever it says, so nothing drawn
+/// depends on it.
+enum TFontCharset : std::uint8_t { ANSI_CHARSET = 0, DEFAULT_CHARSET = 1 };
+
 struct FontDescription
 {
     String name = QStringLiteral("MS Sans Serif");
     int height = 10; // character height in px
     bool bold = false;
     TColor color = clWindowText;
+    TFontCharset charset = DEFAULT_CHARSET;
     bool operator==(const FontDescription&) const = default;
 };
 

@@ -90,24 +90,11 @@ String IntToStr(std::int64_t value)
     return String::number(value);
 }
 
-qsizetype HexDigits(std::uint32_t value, char16_t (&out)[8])
-{
-    qsizetype count = 0;
-    do {
-        out[7 - count++] = u"0123456789ABCDEF"[value & 15];
-        value >>= 4;
-    } while (value != 0);
-    return count;
-}
-
 String IntToHex(std::uint32_t value, int digits)
 {
-    char16_t hex[8];
-    const qsizetype count = HexDigits(value, hex);
     // One allocation: the padding and the digits written in place.
-    String text(std::max<qsizetype>(count, digits), u'0');
-    std::copy(hex + 8 - count, hex + 8,
-              reinterpret_cast<char16_t*>(text.data()) + text.size() - count);
+    String text(HexWidth(value, digits), Qt::Uninitialized);
+    WriteHex(value, text.size(), reinterpret_cast<char16_t*>(text.data()));
     return text;
 }
 

@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QStringView>
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <exception>
 #include <stdexcept>
 #include <typeinfo>
@@ -53,9 +55,22 @@ String IntToStr(std::int64_t value);
 /// Upper-case hexadecimal text of a value, at least `digits` long.
 String IntToHex(std::uint32_t value, int digits);
 
-/// The upper-case hexadecimal digits of a value, unpadded, written to the end
-/// of `out`; returns how many.
-qsizetype HexDigits(std::uint32_t value, char16_t (&out)[8]);
+/// How many digits IntToHex(value, digits) makes: as many as the value
+/// needs, at least one, at least `digits`.
+constexpr qsizetype HexWidth(std::uint32_t value, int digits)
+{
+    return std::max<qsizetype>({1, (std::bit_width(value) + 3) / 4, digits});
+}
+
+/// The last `width` upper-case hexadecimal digits of a value, zeros before
+/// it where it needs fewer, written to out[0] to out[width - 1]. Inline, and
+/// a digit a step with no search for the first one: it runs 16 times a poll
+/// tick.
+inline void WriteHex(std::uint32_t value, qsizetype width, char16_t* out)
+{
+    for (qsizetype i = width - 1; i >= 0; --i, value >>= 4)
+        out[i] = u"0123456789ABCDEF"[value & 15];
+}
 
 /// Text of at most N code units held in place: what a name built in the poll
 /// tick is made in, without a heap allocation. Appending beyond N throws
@@ -65,24 +80,30 @@ template <qsizetype N> class InlineString
 public:
     InlineString() = default;
     explicit InlineString(QStringView text) { Append(text); }
+    /// A string literal: all its units but the terminating null, copied as
+    /// one block of a size known when compiled (the tick's u"spIn" is one
+    /// store), with no search for the null that a QStringView makes.
+    template <std::size_t M> explicit InlineString(const char16_t (&literal)[M])
+    {
+        Reserve(qsizetype(M - 1));
+        std::memcpy(data_, literal, (M - 1) * sizeof(char16_t));
+        size_ = qsizetype(M - 1);
+    }
 
     InlineString& Append(QStringView text)
     {
         Reserve(text.size());
-        for (QChar c : text)
-            data_[size_++] = c.unicode();
+        std::copy_n(text.utf16(), text.size(), data_ + size_);
+        size_ += text.size();
         return *this;
     }
     /// What IntToHex(value, digits) makes, appended.
     InlineString& AppendHex(std::uint32_t value, int digits)
     {
-        char16_t hex[8];
-        const qsizetype count = HexDigits(value, hex);
-        Reserve(std::max<qsizetype>(count, digits));
-        for (qsizetype pad = digits - count; pad > 0; --pad)
-            data_[size_++] = u'0';
-        for (qsizetype i = 8 - count; i < 8; ++i)
-            data_[size_++] = hex[i];
+        const qsizetype width = HexWidth(value, digits);
+        Reserve(width);
+        WriteHex(value, width, data_ + size_);
+        size_ += width;
         return *this;
     }
 

@@ -9,12 +9,12 @@ using CC = ComponentClass;
 
 namespace {
 
-FontDescription Font(int height, TColor color, bool bold = false)
+FontDescription Font(int height, TColor color, TFontCharset charset, bool bold = false)
 {
-    return {QStringLiteral("MS Sans Serif"), height, bold, color};
+    return {QStringLiteral("MS Sans Serif"), height, bold, color, charset};
 }
 
-const FontDescription kBold13White = Font(13, clWhite, true);
+const FontDescription kBold13White = Font(13, clWhite, DEFAULT_CHARSET, true);
 
 // What an indicator's colour says to a screen reader: the poller paints red
 // for a 1 (lit), black for a 0 and grey when the board could not be read.
@@ -98,22 +98,23 @@ std::vector<Row> Rows()
     return {
         {{.name = u"Button1"_qs, .cls = CC::Button, .parent = u"Form1"_qs,
           .bounds = {299, 183, 86, 58}, .caption = u"Button1"_qs,
-          .font = Font(15, clBlack, true), .tabOrder = 0,
+          .font = Font(15, clBlack, ANSI_CHARSET, true), .tabOrder = 0,
           .events = {{u"OnClick"_qs, u"Button1Click"_qs}}}},
         {{.name = u"Button2"_qs, .cls = CC::Button, .parent = u"Form1"_qs,
-          .bounds = {392, 184, 57, 57}, .caption = u"Exit"_qs, .font = Font(16, clBlack),
-          .tabOrder = 1, .events = {{u"OnClick"_qs, u"Button2Click"_qs}}}},
+          .bounds = {392, 184, 57, 57}, .caption = u"Exit"_qs,
+          .font = Font(16, clBlack, ANSI_CHARSET), .tabOrder = 1,
+          .events = {{u"OnClick"_qs, u"Button2Click"_qs}}}},
         {{.name = u"GroupBox1"_qs, .cls = CC::GroupBox, .parent = u"Form1"_qs,
           .bounds = {19, 11, 266, 104}, .caption = u" Digital Output Set "_qs, .color = clLime,
           .enabled = false, .tabOrder = 2}},
         {{.name = u"Label3"_qs, .cls = CC::Label, .parent = u"GroupBox1"_qs,
           .bounds = {39, 20, 189, 13},
           .caption = u" 0       1       2      3       4       5      6      7"_qs,
-          .font = Font(11, clBlue)}},
+          .font = Font(11, clBlue, ANSI_CHARSET)}},
         {{.name = u"Label4"_qs, .cls = CC::Label, .parent = u"GroupBox1"_qs,
           .bounds = {39, 59, 192, 13},
           .caption = u" 8      9       A       B      C      D      E       F"_qs,
-          .font = Font(11, clBlue)}},
+          .font = Font(11, clBlue, ANSI_CHARSET)}},
         {{}, Expand::OutputBoxes},
         {{.name = u"GroupBox2"_qs, .cls = CC::GroupBox, .parent = u"Form1"_qs,
           .bounds = {19, 130, 266, 110}, .caption = u" Digital Input Status "_qs,
@@ -122,20 +123,20 @@ std::vector<Row> Rows()
         {{.name = u"Label5"_qs, .cls = CC::Label, .parent = u"GroupBox2"_qs,
           .bounds = {46, 20, 186, 13},
           .caption = u"0       1       2      3       4      5       6      7"_qs,
-          .font = Font(11, clBlue)}},
+          .font = Font(11, clBlue, ANSI_CHARSET)}},
         {{.name = u"Label6"_qs, .cls = CC::Label, .parent = u"GroupBox2"_qs,
           .bounds = {46, 65, 189, 13},
           .caption = u"8      9       A       B      C      D      E      F "_qs,
-          .font = Font(11, clBlue)}},
+          .font = Font(11, clBlue, ANSI_CHARSET)}},
         {{.name = u"GroupBox4"_qs, .cls = CC::GroupBox, .parent = u"Form1"_qs,
           .bounds = {298, 15, 151, 162}, .caption = u" Board Setting "_qs,
           .color = TColor(16744576), .tabOrder = 4}},
         {{.name = u"Label1"_qs, .cls = CC::Label, .parent = u"GroupBox4"_qs,
           .bounds = {9, 20, 61, 13}, .caption = u"TotalBoard : "_qs,
-          .focusControl = u"eTotal"_qs, .font = Font(11, clWhite)}},
+          .focusControl = u"eTotal"_qs, .font = Font(11, clWhite, ANSI_CHARSET)}},
         {{.name = u"Label8"_qs, .cls = CC::Label, .parent = u"GroupBox4"_qs,
           .bounds = {4, 49, 67, 13}, .caption = u"ActiveBoard : "_qs,
-          .focusControl = u"eSelect"_qs, .font = Font(11, clWhite)}},
+          .focusControl = u"eSelect"_qs, .font = Font(11, clWhite, ANSI_CHARSET)}},
         {{.name = u"Port"_qs, .cls = CC::Label, .parent = u"GroupBox4"_qs,
           .bounds = {24, 80, 41, 16}, .caption = u"Port : "_qs, .focusControl = u"ePort"_qs,
           .font = kBold13White}},
@@ -178,7 +179,7 @@ FormDescription Build()
         // What a classic frame of 463 x 292 leaves inside it.
         .clientSize = {455, 265},
         .color = TColor(8421440),
-        .font = Font(10, clWindowText),
+        .font = Font(10, clWindowText, DEFAULT_CHARSET),
         .events = {{u"OnCreate"_qs, u"FormCreate"_qs}, {u"OnClose"_qs, u"FormClose"_qs}},
         .components = {},
     };

@@ -218,18 +218,15 @@ void Link::Run()
             detail_ = transport_->Detail();
             if (!why.empty() && stopping_)
                 break; // an open the close cut short is no news
-            if (!why.empty()) {
+            if (!why.empty())
                 LinkDown(why);
-                continue;
-            }
+            // The lock was let go: what changed meanwhile (a close) is seen
+            // at the top, not slept through below.
+            continue;
         }
         Request request;
         Key key;
         if (!Next(&request, &key)) {
-            // A close that came while the transport opened, unlocked, found
-            // no one waiting: it is seen at the top, not slept through.
-            if (stopping_)
-                continue;
             // Nothing due: sleep until something is queued or asked for, or
             // until the next unit that is down may be tried again.
             auto until = steady_clock::time_point::max();

@@ -2,7 +2,9 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
-#include <poll.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 
 namespace qelmodbus {
@@ -73,18 +75,20 @@ bool TcpTransport::StillOpen()
 {
     if (!IsOpen())
         return false;
-    pollfd fd{modbus_get_socket(Context()), POLLIN | POLLRDHUP, 0};
-    if (::poll(&fd, 1, 0) <= 0)
-        return true; // nothing waiting: the connection is as it was
-    char byte;
-    const bool ended = (fd.revents & (POLLHUP | POLLERR | POLLRDHUP)) != 0 ||
-                       ::recv(fd.fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) <= 0;
-    if (ended) {
+    // The kernel's own view of the connection: once the module has closed
+    // it (a FIN: close-wait, or a reset), it is no longer established.
+    const int fd = modbus_get_socket(Context());
+    tcp_info info{};
+    socklen_t length = sizeof info;
+    if (::getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &length) != 0 ||
+        info.tcpi_state != TCP_ESTABLISHED) {
         Close();
         return false;
     }
     // Bytes nobody asked for: dropped, so that none is taken for a reply.
-    modbus_flush(Context());
+    int waiting = 0;
+    if (::ioctl(fd, FIONREAD, &waiting) == 0 && waiting > 0)
+        modbus_flush(Context());
     return true;
 }
 

@@ -25,6 +25,9 @@ public:
     }
     std::uint16_t Boards() const override { return 2; }
     void SelectMalformed() override { timeout.Set("50ms"); }
+    // Each link reads on its own thread: a first reading waits 20 ms at most,
+    // longer on a loaded machine.
+    std::chrono::milliseconds FirstReading() const override { return std::chrono::seconds(5); }
 
     void BeforeRefusedCalls() override
     {

@@ -38,7 +38,7 @@ public:
         std::string list;
         for (const char* unit : {"1", "2"}) {
             list += list.empty() ? "" : ",";
-            // The fastest rate, so that a first reading comes within its 20 ms.
+            // The fastest rate: the least frame silence between requests.
             list += carrier_ == Carrier::Serial
                         ? "rtu:115200:unit=" + std::string(unit) + ":" + line_->Near()
                         : "rtu+tcp:127.0.0.1:" + std::to_string(peer_->Port()) + "/" + unit;
@@ -49,6 +49,9 @@ public:
     }
     std::uint16_t Boards() const override { return 2; }
     void SelectMalformed() override { modules.Set("rtu:9601:/dev/null"); }
+    // The line's link reads on its own thread: a first reading waits 20 ms at
+    // most, longer on a loaded machine.
+    std::chrono::milliseconds FirstReading() const override { return std::chrono::seconds(5); }
 
     void BeforeRefusedCalls() override
     {

@@ -22,7 +22,8 @@ State& S()
 
 void Log(const Call& call)
 {
-    S().calls.push_back(call);
+    if (!S().script.quiet)
+        S().calls.push_back(call);
     if (S().observer)
         S().observer(call);
 }

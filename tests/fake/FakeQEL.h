@@ -1,6 +1,6 @@
-// The recording fake of the driver library, linked into the GUI tests in
-// place of libqel.so. It logs every call with its arguments and answers as
-// the test scripts it.
+// The recording fake of the driver library, linked into the GUI tests and
+// the benchmarks in place of libqel.so. It logs every call with its
+// arguments and answers as the test scripts it; quiet, it logs nothing.
 #pragma once
 
 #include <cstdint>
@@ -45,6 +45,9 @@ struct Script
     // non-zero status whatever the statuses above say, and a receive leaves
     // the word untouched, as a driver that checks the board number would.
     bool failBoardsBeyondCount = false;
+    // Nothing is logged, the observer still runs: for long polls and the
+    // benchmarks, where a growing log would be measured with the panel.
+    bool quiet = false;
 };
 
 Script& Driver();

@@ -4,6 +4,7 @@
 #include "vcl/ComboBox.h"
 #include "vcl/StdCtrls.h"
 #include "vcl/Timer.h"
+#include "window/Form1.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -13,7 +14,9 @@
 #include <QImage>
 #include <QPalette>
 #include <QRawFont>
+#include <algorithm>
 #include <cstdlib>
+#include <string_view>
 
 using vcl::TShapeType;
 
@@ -294,6 +297,60 @@ TEST_F(FormLayoutTest, ColoursFillTheFormGroupsAndFields)
     }
 }
 
+// The fill covers the inside of each group's frame and no more: walking out
+// from the middle of the inside, the fill meets a frame line before the edge
+// on every side, and above the line under the caption the caption strip
+// shows the fill again.
+TEST_F(FormLayoutTest, GroupFramesShowTheirLinesAroundTheFill)
+{
+    for (const char* name : {"GroupBox1", "GroupBox2", "GroupBox4"}) {
+        QWidget* box = Find(QString::fromLatin1(name));
+        SCOPED_TRACE(name);
+        // The box alone, without the controls it holds.
+        QImage image(box->size(), QImage::Format_RGB32);
+        box->render(&image, {}, {}, QWidget::DrawWindowBackground);
+        const QColor fill = box->palette().color(QPalette::Window);
+        // Clear of the caption's text, which starts at the left.
+        const QPoint middle(image.width() - 10, image.height() / 2);
+        ASSERT_EQ(image.pixelColor(middle), fill);
+        const struct
+        {
+            const char* side;
+            QPoint step;
+        } sides[] = {{"top", {0, -1}}, {"bottom", {0, 1}}, {"left", {-1, 0}}, {"right", {1, 0}}};
+        for (const auto& [side, step] : sides) {
+            QPoint at = middle;
+            while (image.rect().contains(at) && image.pixelColor(at) == fill)
+                at += step;
+            EXPECT_TRUE(image.rect().contains(at)) << "no frame line on the " << side;
+            if (std::string_view(side) != "top" || !image.rect().contains(at))
+                continue;
+            while (image.rect().contains(at) && image.pixelColor(at) != fill)
+                at += step;
+            EXPECT_TRUE(image.rect().contains(at)) << "no caption strip above the top line";
+            EXPECT_GT(at.y(), 0) << "the top line is the box's own edge";
+        }
+    }
+}
+
+/// The font the form's description gives the named component (nullptr: the
+/// form): its own, or else its parent's, up to the form's.
+const vcl::FontDescription& DescribedFont(const char* name)
+{
+    const vcl::FormDescription& form = window::Form1Description();
+    QString wanted = name ? QString::fromLatin1(name) : form.name;
+    for (;;) {
+        const auto component =
+            std::find_if(form.components.begin(), form.components.end(),
+                         [&](const vcl::ComponentDescription& c) { return c.name == wanted; });
+        if (component == form.components.end())
+            return form.font;
+        if (component->font)
+            return *component->font;
+        wanted = component->parent;
+    }
+}
+
 TEST_F(FormLayoutTest, FontsHaveTheirSizeWeightAndColour)
 {
     const QColor windowText = QApplication::palette().color(QPalette::WindowText);
@@ -304,24 +361,25 @@ TEST_F(FormLayoutTest, FontsHaveTheirSizeWeightAndColour)
         int pixels;
         bool bold;
         QColor colour;
+        vcl::TFontCharset charset; // as the form's description records it
     } cases[] = {
-        {nullptr, 10, false, windowText},
-        {"Button1", 15, true, black},
-        {"Button2", 16, false, black},
-        {"Label3", 11, false, blue},
-        {"Label4", 11, false, blue},
-        {"Label5", 11, false, blue},
-        {"Label6", 11, false, blue},
-        {"Label1", 11, false, white},
-        {"Label8", 11, false, white},
-        {"Port", 13, true, white},
-        {"Label7", 13, true, white},
-        {"Label2", 13, true, white},
+        {nullptr, 10, false, windowText, vcl::DEFAULT_CHARSET},
+        {"Button1", 15, true, black, vcl::ANSI_CHARSET},
+        {"Button2", 16, false, black, vcl::ANSI_CHARSET},
+        {"Label3", 11, false, blue, vcl::ANSI_CHARSET},
+        {"Label4", 11, false, blue, vcl::ANSI_CHARSET},
+        {"Label5", 11, false, blue, vcl::ANSI_CHARSET},
+        {"Label6", 11, false, blue, vcl::ANSI_CHARSET},
+        {"Label1", 11, false, white, vcl::ANSI_CHARSET},
+        {"Label8", 11, false, white, vcl::ANSI_CHARSET},
+        {"Port", 13, true, white, vcl::DEFAULT_CHARSET},
+        {"Label7", 13, true, white, vcl::DEFAULT_CHARSET},
+        {"Label2", 13, true, white, vcl::DEFAULT_CHARSET},
         // Controls that set no font take the form's.
-        {"GroupBox1", 10, false, windowText},
-        {"CheckBox1", 10, false, windowText},
-        {"eSelect", 10, false, windowText},
-        {"eRA", 10, false, windowText},
+        {"GroupBox1", 10, false, windowText, vcl::DEFAULT_CHARSET},
+        {"CheckBox1", 10, false, windowText, vcl::DEFAULT_CHARSET},
+        {"eSelect", 10, false, windowText, vcl::DEFAULT_CHARSET},
+        {"eRA", 10, false, windowText, vcl::DEFAULT_CHARSET},
     };
     for (const auto& c : cases) {
         QWidget* widget = c.name ? Find(QString::fromLatin1(c.name)) : form;
@@ -335,6 +393,7 @@ TEST_F(FormLayoutTest, FontsHaveTheirSizeWeightAndColour)
         EXPECT_EQ(widget->palette().color(QPalette::Active,
                                           button ? QPalette::ButtonText : QPalette::WindowText),
                   c.colour);
+        EXPECT_EQ(DescribedFont(c.name).charset, c.charset);
     }
 }
 

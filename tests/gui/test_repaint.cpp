@@ -2,6 +2,7 @@
 // the same state shows: the indicators repaint only their own insides, so a
 // clipping mistake would leave stale pixels on screen that no fresh grab of
 // the form would ever reveal.
+#include "support/PaintCounter.h"
 #include "support/PanelTest.h"
 
 #include <QEvent>
@@ -11,21 +12,7 @@
 
 namespace {
 
-/// Counts the paint events of the widgets it watches.
-class PaintCounter : public QObject
-{
-public:
-    int paints = 0;
-    void Watch(QWidget* widget) { widget->installEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
+using support::PaintCounter;
 
 class RepaintTest : public PanelTest
 {

@@ -5,6 +5,7 @@
 #include "support/PanelTest.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QStyleOptionComboBox>
@@ -101,13 +102,29 @@ class SelectorsTest : public PanelTest
 protected:
     TComboBox* Combo(const char* name) const { return Find<TComboBox>(QString::fromUtf8(name)); }
 
-    /// Starts, lets one tick poll, stops: the addresses the panel used.
+    /// Starts, lets one tick poll, stops: the addresses the panel used. The
+    /// button is pressed as a screen reader presses it, with no focus change,
+    /// so that a text the selector has not taken yet is not taken on the
+    /// focus leaving it: the sends must show the selection as it stood.
     Addresses Used()
     {
         fake::Reset();
-        Click(u"Button1"_qs);
+        QWidget* const focused = QApplication::focusWidget();
+        QWidget* focusAtSend = nullptr;
+        bool sent = false;
+        fake::SetOnCall([&](const fake::Call& call) {
+            if (call.entry == Entry::SendSABoard && !sent) {
+                sent = true;
+                focusAtSend = QApplication::focusWidget();
+            }
+        });
+        auto* button = Find<QAbstractButton>(u"Button1"_qs);
+        operate::PressAsScreenReader(button);
+        EXPECT_EQ(button->text(), u"Stop"_qs);
         EXPECT_TRUE(NextTick());
-        Click(u"Button1"_qs);
+        operate::PressAsScreenReader(button);
+        fake::SetOnCall(nullptr);
+        EXPECT_EQ(focusAtSend, focused) << "the press moved the focus";
         const auto sends = fake::CallsTo(Entry::SendSABoard);
         const auto receives = fake::CallsTo(Entry::ReceiveRABoard);
         if (sends.empty() || receives.empty())
@@ -129,11 +146,14 @@ struct EntryCase
     How how;
     const char* entry;
     Addresses used;
+    const char* before = nullptr; // chosen with the mouse first
 };
 
 void PrintTo(const EntryCase& c, std::ostream* out)
 {
     *out << c.combo << " " << Name(c.how) << " '" << c.entry << "'";
+    if (c.before)
+        *out << " after '" << c.before << "'";
 }
 
 class EntryTest : public SelectorsTest, public testing::WithParamInterface<EntryCase>
@@ -144,6 +164,8 @@ TEST_P(EntryTest, PortAndSendAddressTakeAChosenOrTypedEntry)
 {
     const EntryCase& c = GetParam();
     Launch();
+    if (c.before)
+        ChooseWithMouse(Combo(c.combo), QString::fromUtf8(c.before));
     Operate(Combo(c.combo), c.how, QString::fromUtf8(c.entry));
     EXPECT_EQ(Combo(c.combo)->currentText(), QString::fromUtf8(c.entry));
     EXPECT_EQ(Used(), c.used);
@@ -156,7 +178,10 @@ INSTANTIATE_TEST_SUITE_P(Choices, EntryTest,
                                          EntryCase{"ePort", How::Typed, "1", {1, 0, 8}},
                                          EntryCase{"eSA", How::Mouse, "6", {0, 6, 8}},
                                          EntryCase{"eSA", How::Keys, "3", {0, 3, 8}},
-                                         EntryCase{"eSA", How::Typed, "7", {0, 7, 8}}));
+                                         EntryCase{"eSA", How::Typed, "7", {0, 7, 8}},
+                                         // The first entry typed back.
+                                         EntryCase{"ePort", How::Typed, "0", {0, 0, 8}, "1"},
+                                         EntryCase{"eSA", How::Typed, "0", {0, 0, 8}, "6"}));
 
 TEST_F(SelectorsTest, TypedTextThatIsNoEntryIsShownButNotUsed)
 {

@@ -5,6 +5,7 @@
 #include "ModbusFixture.h"
 #include "ModbusPeer.h"
 #include "driver/modbus/Status.h"
+#include "support/ClosedPort.h"
 #include "support/StderrCapture.h"
 
 #include <algorithm>
@@ -167,22 +168,9 @@ TEST_F(ModbusFailureTest, AConnectionTheModuleClosedIsMadeAgainWithoutLosingAnyt
 }
 
 // A port that nothing listens on: an unreachable module opens, and its calls fail.
-std::uint16_t ClosedPort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), length);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
-
 TEST_F(ModbusFailureTest, AnUnreachableModuleOpensAndFailsItsCallsWithOneLine)
 {
-    const std::string entry = "127.0.0.1:" + std::to_string(ClosedPort()) + "/1";
+    const std::string entry = "127.0.0.1:" + std::to_string(support::ClosedPort()) + "/1";
     StderrCapture capture;
     Open(entry);
     EXPECT_TRUE(
@@ -326,7 +314,7 @@ TEST_F(ModbusFailureTest, OpeningAgainLeavesNoConnectionBehind)
 {
     ModbusPeer peer;
     peer.SetBits("di", 0, 0x0081);
-    const std::string entry = peer.Entry() + ",127.0.0.1:" + std::to_string(ClosedPort());
+    const std::string entry = peer.Entry() + ",127.0.0.1:" + std::to_string(support::ClosedPort());
     StderrCapture capture;
     const std::size_t before = OpenDescriptors();
     for (int round = 1; round <= 3; ++round) {

@@ -8,7 +8,9 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <functional>
+#include <future>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
@@ -43,6 +45,7 @@ struct Script
     std::string openError;     // what Open returns
     bool closedByPeer = false; // StillOpen's next answer is false
     bool held = false;         // requests wait while set
+    bool openHeld = false;     // so does Open
     std::map<std::uint16_t, std::uint16_t> inputs;
     std::function<Reply(const Request&)> answer; // overrides the inputs when set
 
@@ -65,8 +68,10 @@ public:
     std::string Open(std::chrono::milliseconds) override
     {
         std::this_thread::sleep_for(5ms); // a connect takes its time
-        std::lock_guard lock(script_->mutex);
+        std::unique_lock lock(script_->mutex);
         ++script_->opens;
+        script_->changed.notify_all();
+        script_->changed.wait(lock, [&] { return !script_->openHeld; });
         open_ = script_->openError.empty();
         return script_->openError;
     }
@@ -287,6 +292,33 @@ TEST_F(LinkTest, ClosingWritesWhatIsQueued)
     const std::vector<Request> expected = {Write(0, 1), Write(16, 16), Write(32, 32), Write(48, 48),
                                            Write(64, 64)};
     EXPECT_EQ(Requests(), expected);
+}
+
+// A close that comes while the link is opening its transport (a connect or
+// a lookup in progress) ends the link once the open returns; it must not
+// sleep through the close.
+TEST_F(LinkTest, AClosingDuringAnOpenEndsTheLink)
+{
+    for (int round = 0; round < 20; ++round) {
+        script = std::make_shared<Script>();
+        script->openHeld = true;
+        Start();
+        {
+            std::unique_lock lock(script->mutex);
+            ASSERT_TRUE(script->changed.wait_for(lock, 5s, [&] { return script->opens == 1; }));
+        }
+        auto closed = std::async(std::launch::async, [this] { link.reset(); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(round % 3));
+        {
+            std::lock_guard lock(script->mutex);
+            script->openHeld = false;
+            script->changed.notify_all();
+        }
+        if (closed.wait_for(5s) != std::future_status::ready) {
+            ADD_FAILURE() << "the link slept through its close (round " << round << ")";
+            std::_Exit(1); // its thread cannot be joined
+        }
+    }
 }
 
 } // namespace

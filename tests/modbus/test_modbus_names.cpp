@@ -205,7 +205,7 @@ TEST_F(ModbusNameTest, ASilentNameServerHoldsNoCallAndNotTheClose)
     auto backend = std::make_unique<qelmodbus::ModbusBackend>(
         Modules({{"module.example", 502, 1}, {"127.0.0.1", peer.Port(), 1}}), resolver.Resolver());
     EXPECT_TRUE(Becomes(BackendReads(*backend, 1), Word(0x0005)));
-    ASSERT_EQ(resolver.Lookups("module.example"), 1);
+    ASSERT_TRUE(Becomes([&] { return resolver.Lookups("module.example"); }, 1));
     for (int call = 0; call < 10; ++call) {
         EXPECT_EQ(BackendReads(*backend, 0)(), std::nullopt);
         EXPECT_EQ(backend->Send(0, 0, 0, 1), 0) << "a module not yet known to be down";

@@ -1,6 +1,7 @@
-"""A private desktop for one test: a D-Bus session bus, an X server and the
-accessibility bus, each started on an address or display of its own and
-stopped by process id, so that suites running side by side never meet."""
+"""A private desktop for one test: on the X server and session bus that
+tests/support/private-display --session-bus gives it, the accessibility bus,
+started by the test and stopped by process id, so that suites running side
+by side never meet."""
 
 import os
 import signal
@@ -11,23 +12,6 @@ import time
 DEADLINE = 30.0  # seconds any one peer may take to come up or go away
 
 LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
-
-# A session bus that starts nothing on demand: every process here is one the
-# test started (or asked the accessibility stack for) and can stop by pid.
-SESSION_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:path={path}</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-"""
-
 
 def wait_until(condition, what, deadline=DEADLINE, step=None):
     """Polls `condition` until it holds; `step` runs between polls."""
@@ -42,20 +26,6 @@ def wait_until(condition, what, deadline=DEADLINE, step=None):
             step()
         else:
             time.sleep(0.02)
-
-
-def _read_line(fd):
-    data = b""
-    end = time.monotonic() + DEADLINE
-    while not data.endswith(b"\n"):
-        if time.monotonic() > end:
-            raise AssertionError("a peer did not say where it listens")
-        chunk = os.read(fd, 256)
-        if not chunk:
-            raise AssertionError("a peer exited before saying where it listens")
-        data += chunk
-    os.close(fd)
-    return data.decode().strip()
 
 
 def _alive(pid):
@@ -87,12 +57,13 @@ class Desktop:
             "GSETTINGS_BACKEND": "memory",  # the bus launcher writes no settings
             "LC_ALL": "C.UTF-8",
         }
-        for name in ("ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"):
+        for name in ("ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS", "DISPLAY",
+                     "DBUS_SESSION_BUS_ADDRESS"):
             if name in os.environ:
                 self.env[name] = os.environ[name]
+        if "DISPLAY" not in self.env or "DBUS_SESSION_BUS_ADDRESS" not in self.env:
+            raise AssertionError("run under tests/support/private-display --session-bus")
         try:
-            self._start_session_bus()
-            self._start_x_server()
             self._start_accessibility_bus()
         except BaseException:
             self.__exit__(None, None, None)
@@ -117,23 +88,6 @@ class Desktop:
         """A process the stack started that the test must stop itself."""
         if pid not in self.others:
             self.others.append(pid)
-
-    def _start_session_bus(self):
-        config = os.path.join(self.dir, "session.conf")
-        with open(config, "w") as f:
-            f.write(SESSION_CONFIG.format(path=os.path.join(self.dir, "session-bus")))
-        read, write = os.pipe()
-        self.start(["dbus-daemon", "--config-file", config, "--nofork", f"--print-address={write}"],
-                   pass_fds=[write], stderr=subprocess.DEVNULL)
-        os.close(write)
-        self.env["DBUS_SESSION_BUS_ADDRESS"] = _read_line(read)
-
-    def _start_x_server(self):
-        read, write = os.pipe()
-        self.start(["Xvfb", "-displayfd", str(write), "-nolisten", "tcp", "-screen", "0",
-                    "1024x768x24"], pass_fds=[write], stderr=subprocess.DEVNULL)
-        os.close(write)
-        self.env["DISPLAY"] = ":" + _read_line(read)
 
     def _start_accessibility_bus(self):
         # As a desktop session does: the launcher owns org.a11y.Bus on the

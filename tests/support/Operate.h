@@ -1,27 +1,31 @@
 // What the operator does with the keyboard and mouse, as real QTest events
-// on the widget itself.
+// on the widget itself, checked as the tests check them.
 #pragma once
 
-#include <QComboBox>
-#include <QLineEdit>
+#include "support/Input.h"
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
 
 namespace operate {
 
-/// The field that takes the typing: an editable combo box's line edit, or
-/// the widget itself.
-inline QWidget* TextField(QWidget* widget)
+/// Presses the button through its accessible press action, as a screen
+/// reader does: the focus stays where it was. Returns once the button has
+/// been clicked.
+inline void PressAsScreenReader(QAbstractButton* button)
 {
-    if (auto* combo = qobject_cast<QComboBox*>(widget); combo != nullptr && combo->lineEdit())
-        return combo->lineEdit();
-    return widget;
-}
-
-/// A left click in the middle of the widget, as the operator makes it.
-inline void Click(QWidget* widget)
-{
-    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(button);
+    ASSERT_NE(iface, nullptr);
+    QAccessibleActionInterface* actions = iface->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    ASSERT_TRUE(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    QSignalSpy clicked(button, &QAbstractButton::clicked);
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    ASSERT_TRUE(clicked.count() > 0 || clicked.wait(5000))
+        << button->objectName().toStdString() << " was never clicked";
 }
 
 /// Gives the widget the focus, as a click into its text does.
@@ -41,16 +45,6 @@ inline void TypeOver(QWidget* widget, const QString& text)
         QTest::keyClick(widget, Qt::Key_Backspace);
     else
         QTest::keyClicks(widget, text);
-}
-
-/// The text an edit or a combo box shows.
-inline QString TextOf(QWidget* widget)
-{
-    if (auto* edit = qobject_cast<QLineEdit*>(TextField(widget)))
-        return edit->text();
-    if (auto* combo = qobject_cast<QComboBox*>(widget))
-        return combo->currentText();
-    return {};
 }
 
 } // namespace operate

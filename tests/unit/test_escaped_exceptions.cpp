@@ -2,6 +2,7 @@
 // past the handlers' guards into Qt's event dispatch is reported, counted, and
 // fails the test in which it happened. The check only helps if it really
 // fails a test, so the test that throws runs in a child process.
+#include "support/Input.h"
 #include "vcl/Dialogs.h"
 #include "vcl/Forms.h"
 
@@ -38,7 +39,7 @@ TEST(EscapedExceptionProbe, DISABLED_SlotThrowsIntoTheEventDispatch)
 
     const int before = vcl::Application->EscapedExceptions();
     auto* target = window.findChild<QPushButton*>(u"Thrower"_qs);
-    QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
+    operate::Click(target);
     EXPECT_EQ(vcl::Application->EscapedExceptions(), before + 1) << "the counter did not move";
     EXPECT_EQ(boxes,
               (std::vector<vcl::MessageBoxRequest>{
@@ -46,7 +47,7 @@ TEST(EscapedExceptionProbe, DISABLED_SlotThrowsIntoTheEventDispatch)
 
     // The dispatch goes on: the next click reaches its slot.
     target = window.findChild<QPushButton*>(u"Other"_qs);
-    QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
+    operate::Click(target);
     EXPECT_EQ(otherClicks, 1);
     EXPECT_EQ(vcl::Application->EscapedExceptions(), before + 1);
     vcl::SetMessageBoxHook({});

@@ -38,6 +38,39 @@ TEST_F(Components, EveryNameIsFoundInEitherCaseAndNothingElse)
         EXPECT_EQ(form.FindComponent(QString::fromLatin1(absent)), nullptr) << absent;
 }
 
+TEST_F(Components, OnlyLettersFoldWhateverTheNameLengthAndPosition)
+{
+    // The name index folds four code units at a time: each pair differs
+    // only in a character next to A-Z or a-z ('@' '`', '[' '{'), or in the
+    // bit that folding sets, at every place of every word, the last word
+    // short or whole, and past the longest name a lookup folds in place.
+    for (const qsizetype length : {1, 2, 3, 4, 5, 7, 8, 9, 31, 32, 33, 40}) {
+        for (qsizetype at = 0; at < length; ++at) {
+            vcl::TForm local;
+            const auto add = [&](const QString& name) {
+                auto* component = new QObject(&local);
+                component->setObjectName(name);
+                local.InsertComponent(component);
+                return component;
+            };
+            QString base(length, u'm');
+            const auto with = [&](char16_t c) { return QString(base).replace(at, 1, QChar(c)); };
+            QObject* at_ = add(with(u'@'));
+            QObject* bracket = add(with(u'['));
+            QObject* z = add(with(u'z'));
+            const std::pair<char16_t, QObject*> cases[] = {
+                {u'@', at_}, {u'`', nullptr}, {u'[', bracket}, {u'{', nullptr},
+                {u'Z', z},   {u'z', z},       {u'y', nullptr},
+            };
+            for (const auto& [c, expected] : cases)
+                EXPECT_EQ(local.FindComponent(with(c)), expected)
+                    << length << " " << at << " " << char(c);
+            EXPECT_EQ(local.FindComponent(base.toUpper().replace(at, 1, u'Z')), z) << length;
+            EXPECT_EQ(local.FindComponent(with(u'z').chopped(1)), nullptr) << length;
+        }
+    }
+}
+
 TEST_F(Components, TheFirstCreatedWinsAmongNamesEqualButForCase)
 {
     Add(u"Other"_qs);

@@ -2,6 +2,8 @@
 // outputs with the mouse, waits until the loopback has lit the matching
 // inputs and writes a picture of the window to the file given.
 #include "panel/Unit1.h"
+#include "support/Colours.h"
+#include "support/Input.h"
 #include "vcl/Dialogs.h"
 #include "vcl/Graphics.h"
 #include "vcl/Shape.h"
@@ -16,11 +18,6 @@ namespace {
 // Outputs 2-5, 9, 11, 12 and 14: both rows, a run and some gaps.
 constexpr std::uint16_t kOutputs = 0x5A3C;
 
-void Click(QWidget* widget)
-{
-    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
-}
-
 template <class T = QWidget> T* Find(const QString& name)
 {
     T* widget = Form1->findChild<T*>(name);
@@ -31,9 +28,10 @@ template <class T = QWidget> T* Find(const QString& name)
 
 bool InputsShow(std::uint16_t word)
 {
+    const Colours expected = ColoursOf(word);
     for (int n = 0; n < 16; ++n) {
         const auto* indicator = Find<vcl::TShape>(u"spIn"_qs + vcl::IntToHex(std::uint32_t(n), 2));
-        if (indicator->BrushColor() != (((word >> n) & 1) ? vcl::clRed : vcl::clBlack))
+        if (indicator->BrushColor() != expected[n])
             return false;
     }
     return true;
@@ -55,10 +53,10 @@ int Shoot(const QString& file)
     if (!QTest::qWaitForWindowExposed(Form1))
         return 1;
 
-    Click(Form1->Button1);
+    operate::Click(Form1->Button1);
     for (int n = 0; n < 16; ++n) {
         if ((kOutputs >> n) & 1)
-            Click(Find(u"CheckBox"_qs + vcl::IntToStr(n + 1)));
+            operate::Click(Find(u"CheckBox"_qs + vcl::IntToStr(n + 1)));
     }
     if (!QTest::qWaitFor([] { return InputsShow(kOutputs); }, 5000)) {
         std::fputs("screenshot: the inputs never showed the outputs\n", stderr);

@@ -13,6 +13,8 @@
 // Exit status: 0 when the peak grew by less than 256 KiB, 1 when it grew more,
 // 2 when the panel did not start, showed a message or showed a wrong input.
 #include "panel/Unit1.h"
+#include "support/Colours.h"
+#include "support/Input.h"
 #include "vcl/Dialogs.h"
 #include "vcl/Graphics.h"
 #include "vcl/Shape.h"
@@ -83,11 +85,6 @@ long PeakRssKiB()
     return usage.ru_maxrss;
 }
 
-void Click(QWidget* widget)
-{
-    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -122,10 +119,11 @@ int main(int argc, char** argv)
     // After each tick's own handler: the loopback shows the image just sent.
     QObject::connect(form->Timer1, &vcl::TTimer::timeout, form, [&] {
         ++ticks;
+        const Colours expected = ColoursOf(DOData);
         for (int n = 0; n < 16; ++n) {
             const auto* indicator =
                 vcl::As<vcl::TShape>(form->FindComponent(u"spIn"_qs + vcl::IntToHex(n, 2)));
-            if (indicator->BrushColor() != (((DOData >> n) & 1) ? vcl::clRed : vcl::clBlack)) {
+            if (indicator->BrushColor() != expected[n]) {
                 ++wrong;
                 break;
             }
@@ -135,7 +133,8 @@ int main(int argc, char** argv)
     QTimer changer;
     changer.setSingleShot(true);
     QObject::connect(&changer, &QTimer::timeout, form, [&] {
-        Click(form->findChild<QWidget*>(u"CheckBox"_qs + QString::number(1 + random() % 16)));
+        operate::Click(
+            form->findChild<QWidget*>(u"CheckBox"_qs + QString::number(1 + random() % 16)));
         ++changes;
         changer.start(int(10 + random() % 190));
     });
@@ -143,7 +142,7 @@ int main(int argc, char** argv)
     QElapsedTimer clock;
     QTimer::singleShot(0, form, [&] {
         clock.start();
-        Click(form->Button1);
+        operate::Click(form->Button1);
         changer.start(0);
     });
     QTimer::singleShot(options.warmup * 1000, form, [&] {
@@ -154,8 +153,8 @@ int main(int argc, char** argv)
         endPeak = PeakRssKiB();
         endRss = StatusKiB("VmRSS");
         changer.stop();
-        Click(form->Button1); // stop
-        Click(form->Button2); // exit: closes the window and the driver
+        operate::Click(form->Button1); // stop
+        operate::Click(form->Button2); // exit: closes the window and the driver
     });
     vcl::Application->Run();
 

@@ -1,0 +1,36 @@
+// The operator's mouse as real QTest events on the widget itself: for the
+// tests, the tools and the benchmarks alike.
+#pragma once
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+
+namespace operate {
+
+/// The field that takes the typing: an editable combo box's line edit, or
+/// the widget itself.
+inline QWidget* TextField(QWidget* widget)
+{
+    if (auto* combo = qobject_cast<QComboBox*>(widget); combo != nullptr && combo->lineEdit())
+        return combo->lineEdit();
+    return widget;
+}
+
+/// A left click in the middle of the widget, as the operator makes it.
+inline void Click(QWidget* widget)
+{
+    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+}
+
+/// The text an edit or a combo box shows.
+inline QString TextOf(QWidget* widget)
+{
+    if (auto* edit = qobject_cast<QLineEdit*>(TextField(widget)))
+        return edit->text();
+    if (auto* combo = qobject_cast<QComboBox*>(widget))
+        return combo->currentText();
+    return {};
+}
+
+} // namespace operate
