@@ -6,6 +6,7 @@
 #include "QuietDriver.h"
 #include "panel/Unit1.h"
 #include "support/Input.h"
+#include "vcl/qt/Native.h"
 
 #include <QTest>
 #include <cstdio>
@@ -18,8 +19,8 @@ inline bool ShowPanel(const char* program)
 {
     QuietDriver();
     vcl::Application->CreateForm(Form1);
-    Form1->show();
-    if (QTest::qWaitForWindowExposed(Form1))
+    Form1->Show();
+    if (QTest::qWaitForWindowExposed(vcl::qt::WidgetOf(Form1)))
         return true;
     std::fprintf(stderr, "%s: the form was never exposed\n", program);
     return false;

@@ -13,10 +13,12 @@
 #include "support/PaintCounter.h"
 #include "vcl/Shape.h"
 #include "vcl/SysUtils.h"
+#include "vcl/qt/Native.h"
 
 #include <QApplication>
 #include <QMetaMethod>
 #include <QTest>
+#include <QTimer>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
@@ -26,6 +28,12 @@
 namespace bench {
 
 namespace {
+
+/// The widget of the panel's control of that name.
+QWidget* Find(const vcl::String& name)
+{
+    return vcl::qt::WidgetOf(Form1)->findChild<QWidget*>(vcl::qt::ToQString(name));
+}
 
 using Clock = std::chrono::steady_clock;
 
@@ -63,7 +71,10 @@ void Tick()
     static const int timeout = QMetaMethod::fromSignal(&QTimer::timeout).methodIndex() -
                                QTimer::staticMetaObject.methodOffset();
     void* arguments[] = {nullptr, nullptr};
-    QMetaObject::activate(Form1->Timer1, &QTimer::staticMetaObject, timeout, arguments);
+    // The panel's timer, looked up once: finding it is the harness's work,
+    // not the tick's (the panel is made once, by StartPanel).
+    static QTimer* const timer = vcl::qt::TimerOf(Form1->Timer1);
+    QMetaObject::activate(timer, &QTimer::staticMetaObject, timeout, arguments);
     QCoreApplication::sendPostedEvents();
 }
 
@@ -86,10 +97,10 @@ struct Paints
     Paints()
     {
         for (int n = 0; n < 16; ++n) {
-            indicators.Watch(Form1->findChild<vcl::TShape*>(u"spIn"_qs + vcl::IntToHex(n, 2)));
-            shadows.Watch(Form1->findChild<vcl::TShape*>(u"Shape"_qs + vcl::IntToStr(2 * n + 1)));
+            indicators.Watch(Find(u"spIn" + vcl::IntToHex(n, 2)));
+            shadows.Watch(Find(u"Shape" + vcl::IntToStr(2 * n + 1)));
         }
-        group.Watch(Form1->findChild<QWidget*>(u"GroupBox2"_qs));
+        group.Watch(Find(u"GroupBox2"));
     }
     void Clear() { indicators.paints = shadows.paints = group.paints = 0; }
     void Report(benchmark::State& state) const
@@ -122,7 +133,7 @@ void PollTick(benchmark::State& state, bool flip)
 void CheckBoxClick(benchmark::State& state)
 {
     StartPanel();
-    QWidget* box = Form1->findChild<QWidget*>(u"CheckBox1"_qs);
+    QWidget* box = Find(u"CheckBox1");
     const QPoint centre = box->rect().center();
     Clock::time_point sent{};
     std::int64_t sends = 0;

@@ -7,11 +7,11 @@ const vcl::FormDescription& OneLabel()
 {
     static const vcl::FormDescription description = [] {
         vcl::FormDescription form = bench::EmptyForm1();
-        form.components.push_back({.name = u"Label1"_qs,
+        form.components.push_back({.name = u"Label1",
                                    .cls = vcl::ComponentClass::Label,
                                    .parent = form.name,
                                    .bounds = {9, 20, 120, 13},
-                                   .caption = u"TotalBoard : "_qs});
+                                   .caption = u"TotalBoard : "});
         return form;
     }();
     return description;

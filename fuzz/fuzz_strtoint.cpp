@@ -8,7 +8,6 @@
 #include "support/StrToIntModel.h"
 #include "vcl/SysUtils.h"
 
-#include <QString>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -32,10 +31,11 @@ std::u16string TextOf(const std::uint8_t* data, std::size_t size)
     return text;
 }
 
-[[noreturn]] void Mismatch(const QString& text, const char* got, const QString& expected)
+[[noreturn]] void Mismatch(const vcl::String& text, const std::string& got,
+                           const std::string& expected)
 {
-    std::fprintf(stderr, "StrToInt(\"%s\") %s, expected %s\n", qPrintable(text), got,
-                 qPrintable(expected));
+    std::fprintf(stderr, "StrToInt(\"%s\") %s, expected %s\n", text.ToUtf8().c_str(), got.c_str(),
+                 expected.c_str());
     std::abort();
 }
 
@@ -43,22 +43,20 @@ std::u16string TextOf(const std::uint8_t* data, std::size_t size)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const std::u16string units = TextOf(data, size);
-    // Code units as they are: fromUtf16 would take a leading U+FEFF or U+FFFE
-    // for a byte-order mark and drop or swap the text the model sees.
-    const QString text(reinterpret_cast<const QChar*>(units.data()), qsizetype(units.size()));
-    const std::optional<std::int32_t> expected = model::StrToInt(units);
-    const QString error = u"'"_qs + text + u"' is not a valid integer value"_qs;
+    // Code units as they are, lone surrogates and byte-order marks included.
+    const vcl::String text(TextOf(data, size));
+    const std::optional<std::int32_t> expected = model::StrToInt(text.Std());
+    const vcl::String error = u"'" + text + u"' is not a valid integer value";
     try {
         const std::int32_t value = vcl::StrToInt(text);
         if (value != expected)
-            Mismatch(text, qPrintable(u"gave "_qs + QString::number(value)),
-                     expected ? QString::number(*expected) : error);
+            Mismatch(text, "gave " + std::to_string(value),
+                     expected ? std::to_string(*expected) : error.ToUtf8());
     } catch (const vcl::EConvertError& e) {
         if (expected)
-            Mismatch(text, "was rejected", QString::number(*expected));
+            Mismatch(text, "was rejected", std::to_string(*expected));
         if (e.Message() != error)
-            Mismatch(text, qPrintable(u"was rejected with "_qs + e.Message()), error);
+            Mismatch(text, "was rejected with " + e.Message().ToUtf8(), error.ToUtf8());
     }
     return 0;
 }

@@ -32,44 +32,44 @@ Word WordOf(const String& text)
 }
 } // namespace
 
-TForm1::TForm1(QWidget* parent) : TForm(parent)
+TForm1::TForm1(TComponent* owner) : TForm(owner)
 {
-    Publish(u"FormCreate"_qs, &TForm1::FormCreate);
-    Publish(u"FormClose"_qs, &TForm1::FormClose);
-    Publish(u"Button1Click"_qs, &TForm1::Button1Click);
-    Publish(u"Button2Click"_qs, &TForm1::Button2Click);
-    Publish(u"CheckBox1Click"_qs, &TForm1::CheckBox1Click);
-    Publish(u"ePortClick"_qs, &TForm1::ePortClick);
-    Publish(u"eSAClick"_qs, &TForm1::eSAClick);
-    Publish(u"eRAChange"_qs, &TForm1::eRAChange);
-    Publish(u"Timer1Timer"_qs, &TForm1::Timer1Timer);
+    Publish(u"FormCreate", &TForm1::FormCreate);
+    Publish(u"FormClose", &TForm1::FormClose);
+    Publish(u"Button1Click", &TForm1::Button1Click);
+    Publish(u"Button2Click", &TForm1::Button2Click);
+    Publish(u"CheckBox1Click", &TForm1::CheckBox1Click);
+    Publish(u"ePortClick", &TForm1::ePortClick);
+    Publish(u"eSAClick", &TForm1::eSAClick);
+    Publish(u"eRAChange", &TForm1::eRAChange);
+    Publish(u"Timer1Timer", &TForm1::Timer1Timer);
     LoadForm(*this, window::Form1Description());
-    Bind(Button1, u"Button1"_qs);
-    Bind(Button2, u"Button2"_qs);
-    Bind(GroupBox1, u"GroupBox1"_qs);
-    Bind(CheckBox1, u"CheckBox1"_qs);
-    Bind(eTotal, u"eTotal"_qs);
-    Bind(eSelect, u"eSelect"_qs);
-    Bind(ePort, u"ePort"_qs);
-    Bind(eSA, u"eSA"_qs);
-    Bind(eRA, u"eRA"_qs);
-    Bind(Timer1, u"Timer1"_qs);
+    Bind(Button1, u"Button1");
+    Bind(Button2, u"Button2");
+    Bind(GroupBox1, u"GroupBox1");
+    Bind(CheckBox1, u"CheckBox1");
+    Bind(eTotal, u"eTotal");
+    Bind(eSelect, u"eSelect");
+    Bind(ePort, u"ePort");
+    Bind(eSA, u"eSA");
+    Bind(eRA, u"eRA");
+    Bind(Timer1, u"Timer1");
 }
 
 // --- Start-up and shut-down ----------------------------------------------
 
 void TForm1::FormCreate(TObject*)
 {
-    Button1->SetCaption(u"Active"_qs);
+    Button1->SetCaption(u"Active");
     Button1->SetEnabled(false);
     DriverStatus = QEL_DriverInit(&TotalBoard);
     if (DriverStatus != 0) {
-        ShowMessage(u"Device driver Open Error!!"_qs);
+        ShowMessage(u"Device driver Open Error!!");
         return;
     }
     eTotal->SetText(IntToStr(TotalBoard));
     if (TotalBoard == 0) {
-        ShowMessage(u"Card Not Found!!"_qs);
+        ShowMessage(u"Card Not Found!!");
         return;
     }
     PortNo = WordOf(ePort->Text());
@@ -90,13 +90,13 @@ void TForm1::FormClose(TObject*, TCloseAction&)
 void TForm1::Button1Click(TObject*)
 {
     // The caption is the mode: "Active" offers to start, "Stop" to stop.
-    if (Button1->Caption() == u"Active"_qs) {
+    if (Button1->Caption() == u"Active") {
         // First, so that a rejected board number leaves the panel idle.
         ActiveBoard = WordOf(eSelect->Text());
         // The whole output image, twice, to the address now selected.
         CheckBox1Click(CheckBox1);
         CheckBox1Click(CheckBox1);
-        Button1->SetCaption(u"Stop"_qs);
+        Button1->SetCaption(u"Stop");
         Timer1->SetEnabled(true);
         Button2->SetEnabled(false);
         GroupBox1->SetEnabled(true);
@@ -104,7 +104,7 @@ void TForm1::Button1Click(TObject*)
         eSA->SetEnabled(false);
         eRA->SetEnabled(false);
     } else {
-        Button1->SetCaption(u"Active"_qs);
+        Button1->SetCaption(u"Active");
         Timer1->SetEnabled(false);
         Button2->SetEnabled(true);
         GroupBox1->SetEnabled(false);

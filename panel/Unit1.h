@@ -2,8 +2,9 @@
 // what the operator does, and each tick of the poll timer, become driver calls.
 //
 // The window's description (window/Form1.cpp) names each event's handler; the
-// platform layer's loader (vcl/FormLoader.cpp) connects the Qt signal to it,
-// under a guard that shows an exception as a message box (vcl/Dialogs.h).
+// platform layer's loader (vcl/FormLoader.cpp) sets the control's event to
+// it, and the control runs it under a guard that shows an exception as a
+// message box (vcl/Classes.h, vcl/Dialogs.h).
 //
 //   event                            handler         driver call (driver/QEL.h)
 //   the form is created              FormCreate      QEL_DriverInit
@@ -45,7 +46,7 @@ void ResetPanelState();
 class TForm1 : public vcl::TForm
 {
 public:
-    explicit TForm1(QWidget* parent = nullptr);
+    explicit TForm1(vcl::TComponent* owner = nullptr);
 
     vcl::TButton* Button1 = nullptr;
     vcl::TButton* Button2 = nullptr;

@@ -1,51 +1,29 @@
 // An editable combo box with a drop-down list and completion of typed text
-// against the list. It has two triggers:
-//   entrySelected()    an entry of the list becomes the selected one: chosen
-//                      with the mouse or keyboard, or typed text that the
-//                      completion turns into an entry (OnClick);
-//   editTextChanged()  every change of the text, typed or chosen (OnChange).
-// Typed text that matches no entry is shown but selects nothing.
+// against the list (letter case ignored). It has two events:
+//   OnClick   an entry of the list becomes the selected one: chosen with the
+//             mouse or keyboard, or typed text that the completion turns into
+//             an entry;
+//   OnChange  every change of the text, typed or chosen.
+// Typed text that matches no entry is shown but selects nothing. Typed text
+// never grows the list.
 #pragma once
 
 #include "vcl/Controls.h"
-#include "vcl/System.h"
-
-#include <QComboBox>
 
 namespace vcl {
 
-class TComboBox : public TControl<QComboBox>
+class TComboBox : public TControl
 {
-    Q_OBJECT
 public:
-    explicit TComboBox(QWidget* parent = nullptr);
-    String Text() const { return currentText(); }
-    void SetText(const String& text) { setEditText(text); }
+    using TControl::TControl;
+    String Text() const { return PeerText(); }
+    void SetText(const String& text) { SetPeerText(text); }
 
-    /// The height in pixels of each row of the drop-down list; 0 leaves it to
-    /// the style. It takes effect when the list is next shown.
-    void SetItemHeight(int height);
-    void showPopup() override;
-
-signals:
-    void entrySelected();
-
-protected:
-    bool event(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-
-private:
-    static bool IsTyping(const QEvent& event);
-    // Makes the box's completion of typed text against its list; until then
-    // nothing completes, and nothing but a key asks for it.
-    void AttachCompletions();
-    void SelectTypedEntry();
-
-    int itemHeight_ = 0;
-    bool rowsSized_ = true; // the list's rows have itemHeight_
-    bool inKey_ = false;
-    bool edited_ = false;
+    TNotifyEvent OnClick;
+    TNotifyEvent OnChange;
+    /// The port's reports of the two events.
+    void DoClick() { Dispatch(OnClick); }
+    void DoChange() { Dispatch(OnChange); }
 };
 
 } // namespace vcl

@@ -1,5 +1,8 @@
 #include "vcl/ComponentNames.h"
 
+#include "vcl/Classes.h"
+#include "vcl/Port.h"
+
 #include <cstring>
 
 namespace vcl {
@@ -24,7 +27,7 @@ constexpr std::uint64_t kMix = 0x9E3779B97F4A7C15u;
 
 // A name's words folded, written to out[0] to out[WordCount - 1], and their
 // hash; `ascii` false for a name with anything beyond ASCII, whose words and
-// hash mean nothing (only Qt's folding can compare it). Entries and lookups
+// hash mean nothing (only the port's folding can compare it). Entries and lookups
 // load their words alike, so that equal names have equal words on any
 // machine; the lanes are in memory order on a little-endian one.
 struct Folded
@@ -34,17 +37,17 @@ struct Folded
 };
 
 // Unsigned, so that the division is a shift.
-constexpr std::size_t WordCount(qsizetype units)
+constexpr std::size_t WordCount(std::size_t units)
 {
     return (std::size_t(units) + 3) / 4;
 }
 
 // Inlined into Find even where the compiler would not: a call costs a
 // quarter of the lookup.
-[[gnu::always_inline]] inline Folded Fold(QStringView name, std::uint64_t* out)
+[[gnu::always_inline]] inline Folded Fold(StringView name, std::uint64_t* out)
 {
-    const auto* units = reinterpret_cast<const char16_t*>(name.utf16());
-    const qsizetype size = name.size();
+    const char16_t* units = name.data();
+    const std::size_t size = name.size();
     std::uint64_t hash = std::uint64_t(size) * kMix;
     std::uint64_t any = 0;
     const auto add = [&](std::uint64_t word) {
@@ -53,13 +56,13 @@ constexpr std::size_t WordCount(qsizetype units)
         *out++ = folded;
         hash = (hash ^ folded) * kMix;
     };
-    qsizetype at = 0;
+    std::size_t at = 0;
     for (; size - at >= 4; at += 4) {
         std::uint64_t word;
         std::memcpy(&word, units + at, sizeof word);
         add(word);
     }
-    const qsizetype rest = size - at;
+    const std::size_t rest = size - at;
     if (rest > 0 && at > 0) {
         // The last one to three units: the name's last four read as one
         // word, the ones already added shifted out (little-endian lanes).
@@ -69,27 +72,27 @@ constexpr std::size_t WordCount(qsizetype units)
     } else if (rest > 0) {
         // A name of one to three units, with nothing before it to read.
         std::uint64_t word = 0;
-        for (qsizetype i = rest - 1; i >= 0; --i)
+        for (std::size_t i = rest; i-- > 0;)
             word = word << 16 | units[i];
         add(word);
     }
     return {std::uint32_t(hash >> 32), (any & Lanes(0xFF80)) == 0};
 }
 
-// Qt's case-insensitive comparison folds code unit by code unit (a
-// surrogate pair as one), so names of different lengths never match; ASCII
-// is folded here, cheaply, anything else by Qt.
-bool SameNameIgnoringCase(QStringView a, QStringView b)
+// Case-insensitive comparison folds code unit by code unit (a surrogate pair
+// as one), so names of different lengths never match; ASCII is folded here,
+// cheaply, anything else by the port.
+bool SameNameIgnoringCase(StringView a, StringView b)
 {
     if (a.size() != b.size())
         return false;
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        const char16_t x = a[i].unicode();
-        const char16_t y = b[i].unicode();
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const char16_t x = a[i];
+        const char16_t y = b[i];
         if (x == y)
             continue;
         if (x >= 0x80 || y >= 0x80)
-            return a.compare(b, Qt::CaseInsensitive) == 0;
+            return port::SameTextIgnoringCase(a, b);
         const auto fold = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
         if (fold(x) != fold(y))
             return false;
@@ -103,19 +106,19 @@ constexpr std::size_t kLookupWords = 8;
 
 } // namespace
 
-void ComponentNames::Rebuild(const std::vector<TObject*>& components)
+void ComponentNames::Rebuild(const std::vector<TComponent*>& components)
 {
     names_.clear();
     folded_.clear();
     unusual_.clear();
     std::vector<Slot> ascii;
-    for (TObject* component : components) {
-        const String name = component->objectName();
+    for (const TComponent* component : components) {
+        const String& name = component->Name();
         const std::size_t words = folded_.size();
-        folded_.resize(words + WordCount(name.size()));
+        folded_.resize(words + WordCount(name.Length()));
         const Folded folded = Fold(name, folded_.data() + words);
         if (folded.ascii)
-            ascii.push_back({folded.hash, int(names_.size()), std::uint32_t(name.size()),
+            ascii.push_back({folded.hash, int(names_.size()), std::uint32_t(name.Length()),
                              std::uint32_t(words)});
         else
             unusual_.push_back(int(names_.size()));
@@ -138,7 +141,7 @@ void ComponentNames::Rebuild(const std::vector<TObject*>& components)
     }
 }
 
-qsizetype ComponentNames::Find(QStringView name) const
+std::ptrdiff_t ComponentNames::Find(StringView name) const
 {
     const std::size_t count = WordCount(name.size());
     if (count > kLookupWords)
@@ -147,7 +150,7 @@ qsizetype ComponentNames::Find(QStringView name) const
     const Folded folded = Fold(name, words);
     if (!folded.ascii)
         return FindBeyondAscii(name);
-    qsizetype found = -1;
+    std::ptrdiff_t found = -1;
     const Slot* table = slots_.data();
     for (std::size_t at = folded.hash & mask_; table[at].entry >= 0; at = (at + 1) & mask_) {
         const Slot& slot = table[at];
@@ -166,18 +169,18 @@ qsizetype ComponentNames::Find(QStringView name) const
 }
 
 // A name beyond ASCII, or too long to fold in place: every name looked at.
-qsizetype ComponentNames::FindBeyondAscii(QStringView name) const
+std::ptrdiff_t ComponentNames::FindBeyondAscii(StringView name) const
 {
     for (std::size_t e = 0; e < names_.size(); ++e) {
         if (SameNameIgnoringCase(names_[e], name))
-            return qsizetype(e);
+            return std::ptrdiff_t(e);
     }
     return -1;
 }
 
-// The first of the names beyond ASCII that Qt's folding matches to `name`,
+// The first of the names beyond ASCII that the port's folding matches to `name`,
 // where it comes before `found`.
-qsizetype ComponentNames::FindUnusual(QStringView name, qsizetype found) const
+std::ptrdiff_t ComponentNames::FindUnusual(StringView name, std::ptrdiff_t found) const
 {
     for (int e : unusual_) {
         if (found >= 0 && e > found)

@@ -3,27 +3,28 @@
 
 #include "vcl/System.h"
 
-#include <QStringView>
 #include <cstdint>
 #include <vector>
 
 namespace vcl {
 
-/// Finds a component by name, letter case ignored as QString::compare with
-/// Qt::CaseInsensitive ignores it, the first in creation order where several
-/// match. A lookup copies no name and allocates nothing: the poll tick looks
-/// up 16 names among several dozen components, ten times a second. Built once
-/// from the components' names; Rebuild() again after any of them changes.
+class TComponent;
+
+/// Finds a component by name, letter case ignored (ASCII here, anything
+/// beyond it as the port's SameTextIgnoringCase folds it), the first in
+/// creation order where several match. A lookup copies no name and allocates nothing: the poll tick
+/// looks up 16 names among several dozen components, ten times a second. Built once from the
+/// components' names; Rebuild() again after any of them changes.
 class ComponentNames
 {
 public:
-    void Rebuild(const std::vector<TObject*>& components);
+    void Rebuild(const std::vector<TComponent*>& components);
     /// The position in `components` of the first one named `name`, or -1.
-    qsizetype Find(QStringView name) const;
+    std::ptrdiff_t Find(StringView name) const;
 
 private:
-    qsizetype FindBeyondAscii(QStringView name) const;
-    qsizetype FindUnusual(QStringView name, qsizetype found) const;
+    std::ptrdiff_t FindBeyondAscii(StringView name) const;
+    std::ptrdiff_t FindUnusual(StringView name, std::ptrdiff_t found) const;
 
     // Every component's name, in creation order.
     std::vector<String> names_;
@@ -44,7 +45,7 @@ private:
     // check for none.
     std::vector<Slot> slots_ = std::vector<Slot>(1);
     std::size_t mask_ = 0; // slots_.size() - 1
-    // The entries whose names have anything beyond ASCII: Qt's full folding
+    // The entries whose names have anything beyond ASCII: full case folding
     // may match them to an ASCII name (the Kelvin sign to a k), so a lookup
     // checks them apart, with that folding. Almost always none.
     std::vector<int> unusual_;

@@ -1,10 +1,8 @@
 #include "vcl/Dialogs.h"
 
+#include "vcl/Port.h"
 #include "vcl/SysUtils.h"
 
-#include <QApplication>
-#include <QFileInfo>
-#include <QMessageBox>
 #include <cstdio>
 
 namespace vcl {
@@ -24,11 +22,11 @@ String MessageOf(std::exception_ptr error)
     } catch (const Exception& e) {
         message = e.Message();
     } catch (const std::exception& e) {
-        message = String::fromUtf8(e.what());
+        message = String::FromUtf8(e.what());
     } catch (...) {
-        message = QStringLiteral("Unknown exception");
+        message = u"Unknown exception";
     }
-    if (!message.isEmpty() && !message.endsWith(u'.'))
+    if (!message.IsEmpty() && !message.EndsWith(u'.'))
         message += u'.';
     return message;
 }
@@ -45,23 +43,23 @@ void MessageBox(const MessageBoxRequest& request)
         Hook()(request);
         return;
     }
-    QMessageBox box(request.icon == MessageIcon::Stop ? QMessageBox::Critical : QMessageBox::NoIcon,
-                    request.title, request.text, QMessageBox::Ok, QApplication::activeWindow());
-    // Shown as given: a message that happens to look like markup stays text.
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
+    port::ShowMessageBox(request);
 }
 
 String MessageTitle()
 {
-    return DefaultTitle(QCoreApplication::applicationFilePath());
+    return DefaultTitle(port::ExecutablePath());
 }
 
 String DefaultTitle(const String& executablePath)
 {
-    String name = QFileInfo(executablePath).fileName();
-    name.truncate(name.indexOf(u'.') < 0 ? name.size() : name.indexOf(u'.'));
-    return name.left(1) + name.mid(1).toLower();
+    // Either separator: a Windows path may use both.
+    StringView name = executablePath;
+    if (const auto slash = name.find_last_of(u"/\\"); slash != StringView::npos)
+        name.remove_prefix(slash + 1);
+    name = name.substr(0, name.find(u'.'));
+    return String(name.substr(0, 1)) +
+           port::LowerCase(name.substr(std::min<std::size_t>(1, name.size())));
 }
 
 void ShowMessage(const String& text)

@@ -1,5 +1,6 @@
-// Modal message boxes. Every box the program shows goes through MessageBox,
-// and every exception a handler lets out becomes a box through ShowException.
+// Modal message boxes, shared by every port; the port only shows a box. Every box the program shows
+// goes through MessageBox, and every exception a handler lets out becomes a box through
+// ShowException.
 #pragma once
 
 #include "vcl/System.h"
@@ -20,7 +21,8 @@ struct MessageBoxRequest
     bool operator==(const MessageBoxRequest&) const = default;
 };
 
-/// Shows the box modally and returns when the operator presses OK.
+/// Shows the box modally (the port's ShowMessageBox) and returns when the
+/// operator presses OK.
 void MessageBox(const MessageBoxRequest& request);
 
 /// While a hook is set, MessageBox hands each request to it instead of showing

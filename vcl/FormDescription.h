@@ -1,14 +1,12 @@
 // The declarative description of a form: what the loader builds, in the
-// order it builds it. Geometry is in pixels at 96 dpi, relative to the
-// parent; fonts are named with their character height in pixels.
+// order it builds it; shared data, the same for every port. Geometry is in pixels at 96 dpi,
+// relative to the parent; fonts are named with their character height in pixels.
 #pragma once
 
 #include "vcl/Graphics.h"
 #include "vcl/ShapeTypes.h"
 #include "vcl/System.h"
 
-#include <QRect>
-#include <QStringList>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -24,7 +22,7 @@ enum TFontCharset : std::uint8_t { ANSI_CHARSET = 0, DEFAULT_CHARSET = 1 };
 
 struct FontDescription
 {
-    String name = QStringLiteral("MS Sans Serif");
+    String name = u"MS Sans Serif";
     int height = 10; // character height in px
     bool bold = false;
     TColor color = clWindowText;
@@ -44,17 +42,17 @@ struct ComponentDescription
     String name{};
     ComponentClass cls = ComponentClass::Label;
     String parent{};
-    QRect bounds{};          // Left, Top, Width, Height; empty for a timer
+    TRect bounds{};          // Left, Top, Width, Height; empty for a timer
     String caption{};        // caption of a button, label or group; text of an edit or combo
-    String accessibleName{}; // what a screen reader calls it; empty: Qt's own choice
+    String accessibleName{}; // what a screen reader calls it; empty: the port's own choice
     String focusControl{};   // a label's control, which it names for a screen reader
     std::optional<FontDescription> font{}; // unset: the parent's font
     std::optional<TColor> color{};         // unset: the parent's colour
     bool enabled = true;
     int tabOrder = -1; // -1: takes no focus
     int tag = 0;
-    QStringList items{}; // a combo box's list
-    int itemHeight = 0;  // a combo box's list row height
+    std::vector<String> items{}; // a combo box's list
+    int itemHeight = 0;          // a combo box's list row height
     TShapeType shape = TShapeType::stRectangle;
     TColor brushColor = clWhite;
     ColorWords accessibleValues{}; // a shape's colours as a screen reader says them
@@ -66,8 +64,8 @@ struct FormDescription
 {
     String name{};
     String caption{};
-    QRect frame{};      // Left, Top, Width, Height of the window with its frame
-    QSize clientSize{}; // the area inside the frame that holds the controls
+    TRect frame{};      // Left, Top, Width, Height of the window with its frame
+    TSize clientSize{}; // the area inside the frame that holds the controls
     TColor color = clWindowText;
     FontDescription font{};
     std::vector<EventBinding> events{};

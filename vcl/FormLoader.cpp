@@ -1,17 +1,15 @@
 #include "vcl/FormLoader.h"
 
 #include "vcl/ComboBox.h"
-#include "vcl/Fonts.h"
 #include "vcl/Forms.h"
+#include "vcl/Port.h"
 #include "vcl/Shape.h"
-#include "vcl/ShapeAccessible.h"
 #include "vcl/StdCtrls.h"
 #include "vcl/Timer.h"
 
-#include <QApplication>
-#include <QPalette>
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <stdexcept>
 
 namespace vcl {
@@ -20,100 +18,67 @@ namespace {
 
 [[noreturn]] void Fail(const FormDescription& form, const String& what)
 {
-    throw std::logic_error((form.name + u": "_qs + what).toStdString());
+    throw std::logic_error((form.name + u": " + what).ToUtf8());
 }
 
-// A control's text keeps the style's disabled colour, so that a locked button
-// or selector looks locked. A label has no disabled look of its own: column
-// headings keep their colour over a locked group.
-void ApplyFont(QWidget& widget, const FontDescription& font)
+// The shared component of the described class, owned by the form.
+TComponent* Create(TForm& form, ComponentClass cls)
 {
-    widget.setFont(MakeFont(font));
-    QPalette palette = widget.palette();
-    const QColor color = ToQColor(font.color);
-    const bool label = qobject_cast<QLabel*>(&widget) != nullptr;
-    for (auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text}) {
-        if (label) {
-            palette.setColor(role, color);
-        } else {
-            palette.setColor(QPalette::Active, role, color);
-            palette.setColor(QPalette::Inactive, role, color);
-        }
-    }
-    widget.setPalette(palette);
-}
-
-// A window's colour fills its background; an edit's colour is its field.
-void ApplyColor(QWidget& widget, TColor color)
-{
-    QPalette palette = widget.palette();
-    const bool field = qobject_cast<QLineEdit*>(&widget) != nullptr ||
-                       qobject_cast<QComboBox*>(&widget) != nullptr;
-    palette.setColor(field ? QPalette::Base : QPalette::Window, ToQColor(color));
-    widget.setPalette(palette);
-    if (!field)
-        widget.setAutoFillBackground(true);
-}
-
-// The component of the described class, with what only that class has: the
-// timer is a plain object of its parent, every other class a widget on it.
-TObject* Create(const ComponentDescription& c, QWidget* parent)
-{
-    switch (c.cls) {
+    switch (cls) {
     case ComponentClass::Button:
-        return new TButton(c.caption, parent);
+        return new TButton(&form);
     case ComponentClass::GroupBox:
-        return new TGroupBox(c.caption, parent);
-    case ComponentClass::Label: {
-        auto* label = new TLabel(c.caption, parent);
-        // Captions are exact, runs of blanks included.
-        label->setTextFormat(Qt::PlainText);
-        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        return label;
-    }
+        return new TGroupBox(&form);
+    case ComponentClass::Label:
+        return new TLabel(&form);
     case ComponentClass::CheckBox:
-        return new TCheckBox(c.caption, parent);
+        return new TCheckBox(&form);
     case ComponentClass::Edit:
-        return new TEdit(c.caption, parent);
-    case ComponentClass::ComboBox: {
-        auto* combo = new TComboBox(parent);
-        combo->addItems(c.items);
-        combo->SetItemHeight(c.itemHeight);
-        combo->SetText(c.caption);
-        return combo;
-    }
-    case ComponentClass::Shape: {
-        // A screen reader learns from vcl what the shape's colour means.
-        InstallShapeAccessible();
-        auto* shape = new TShape(parent);
-        shape->SetShape(c.shape);
-        shape->SetBrushColor(c.brushColor);
-        shape->SetAccessibleValues(c.accessibleValues);
-        return shape;
-    }
-    case ComponentClass::Timer: {
-        auto* timer = new TTimer(parent);
-        timer->setInterval(c.interval);
-        timer->SetEnabled(c.enabled);
-        return timer;
-    }
+        return new TEdit(&form);
+    case ComponentClass::ComboBox:
+        return new TComboBox(&form);
+    case ComponentClass::Shape:
+        return new TShape(&form);
+    case ComponentClass::Timer:
+        return new TTimer(&form);
     }
     throw std::logic_error("unknown component class");
 }
 
-// What every widget takes from its description, whatever its class.
-void Place(QWidget& widget, const ComponentDescription& c)
+// What the shared class keeps of its description; the port's peer takes the
+// rest (vcl/Port.h). The timer is no control: it has a timer peer, no window.
+void MakePeer(TComponent& component, const ComponentDescription& c, TControl& parent)
 {
-    widget.setGeometry(c.bounds);
-    if (c.font)
-        ApplyFont(widget, *c.font);
-    if (c.color)
-        ApplyColor(widget, *c.color);
-    widget.setEnabled(c.enabled);
-    if (!c.accessibleName.isEmpty())
-        widget.setAccessibleName(c.accessibleName);
-    if (c.tabOrder < 0)
-        widget.setFocusPolicy(Qt::NoFocus);
+    if (auto* timer = dynamic_cast<TTimer*>(&component)) {
+        timer->SetInterval(c.interval);
+        timer->SetPeer(port::CreateTimer(*timer));
+        timer->SetEnabled(c.enabled);
+        return;
+    }
+    auto& control = dynamic_cast<TControl&>(component);
+    if (auto* shape = dynamic_cast<TShape*>(&control)) {
+        shape->SetShape(c.shape);
+        shape->SetBrushColor(c.brushColor);
+        shape->SetAccessibleValues(c.accessibleValues);
+    }
+    control.SetPeer(port::CreateControl(control, c, parent));
+}
+
+// The event of a class a description may name, by the event's name.
+TNotifyEvent* EventOf(TComponent& component, ComponentClass cls, const String& event)
+{
+    const auto is = [&](ComponentClass c, StringView name) { return cls == c && event == name; };
+    if (is(ComponentClass::Button, u"OnClick"))
+        return &As<TButton>(&component)->OnClick;
+    if (is(ComponentClass::CheckBox, u"OnClick"))
+        return &As<TCheckBox>(&component)->OnClick;
+    if (is(ComponentClass::ComboBox, u"OnClick"))
+        return &As<TComboBox>(&component)->OnClick;
+    if (is(ComponentClass::ComboBox, u"OnChange"))
+        return &As<TComboBox>(&component)->OnChange;
+    if (is(ComponentClass::Timer, u"OnTimer"))
+        return &As<TTimer>(&component)->OnTimer;
+    return nullptr;
 }
 
 // The published method a binding names; a description naming none is wrong.
@@ -122,105 +87,82 @@ const TMethod& MethodFor(const TForm& form, const FormDescription& description,
 {
     const TMethod* method = form.MethodAddress(binding.handler);
     if (method == nullptr)
-        Fail(description, u"no published method "_qs + binding.handler);
+        Fail(description, u"no published method " + binding.handler);
     return *method;
 }
 
-void Wire(TForm& form, const FormDescription& description, TObject* sender, ComponentClass cls,
+// The control's event set to the published method. The control runs it
+// (TComponent::Dispatch) under a guard, and never once the form has closed.
+void Wire(TForm& form, const FormDescription& description, TComponent& sender, ComponentClass cls,
           const EventBinding& binding)
 {
-    const TMethod* method = &MethodFor(form, description, binding);
-    const auto* notify = std::get_if<TNotifyEvent>(method);
+    const auto* notify = std::get_if<TNotifyEvent>(&MethodFor(form, description, binding));
     if (notify == nullptr)
-        Fail(description, binding.handler + u" is not a notify event"_qs);
-    // Each handler runs under a guard: its exception is reported, and never
-    // reaches the toolkit's event loop. None runs once the form has closed:
-    // input queued behind the close would otherwise reach a released driver.
-    auto run = [handler = *notify, sender, &form] {
-        if (!form.Closed())
-            Guard([&] { handler(sender); });
-    };
-
-    const String& event = binding.event;
-    if (cls == ComponentClass::Button && event == u"OnClick"_qs) {
-        QObject::connect(As<QAbstractButton>(sender), &QAbstractButton::clicked, sender, run);
-    } else if (cls == ComponentClass::CheckBox && event == u"OnClick"_qs) {
-        // Every flip, after it happened: a screen reader's toggle action flips
-        // the box without a click, and the board must still get the word.
-        QObject::connect(As<QAbstractButton>(sender), &QAbstractButton::toggled, sender, run);
-    } else if (cls == ComponentClass::ComboBox && event == u"OnClick"_qs) {
-        QObject::connect(As<TComboBox>(sender), &TComboBox::entrySelected, sender, run);
-    } else if (cls == ComponentClass::ComboBox && event == u"OnChange"_qs) {
-        QObject::connect(As<TComboBox>(sender), &QComboBox::editTextChanged, sender, run);
-    } else if (cls == ComponentClass::Timer && event == u"OnTimer"_qs) {
-        QObject::connect(As<TTimer>(sender), &TTimer::timeout, sender, run);
-    } else {
-        Fail(description, u"cannot wire "_qs + event + u" of "_qs + sender->objectName());
-    }
+        Fail(description, binding.handler + u" is not a notify event");
+    TNotifyEvent* event = EventOf(sender, cls, binding.event);
+    if (event == nullptr)
+        Fail(description, u"cannot wire " + binding.event + u" of " + sender.Name());
+    *event = *notify;
 }
 
 void WireForm(TForm& form, const FormDescription& description)
 {
     for (const EventBinding& binding : description.events) {
         const TMethod& method = MethodFor(form, description, binding);
-        if (binding.event == u"OnCreate"_qs && std::holds_alternative<TNotifyEvent>(method))
+        if (binding.event == u"OnCreate" && std::holds_alternative<TNotifyEvent>(method))
             form.OnCreate = std::get<TNotifyEvent>(method);
-        else if (binding.event == u"OnClose"_qs && std::holds_alternative<TCloseEvent>(method))
+        else if (binding.event == u"OnClose" && std::holds_alternative<TCloseEvent>(method))
             form.OnClose = std::get<TCloseEvent>(method);
         else
-            Fail(description, u"cannot wire "_qs + binding.event + u" to "_qs + binding.handler);
+            Fail(description, u"cannot wire " + binding.event + u" to " + binding.handler);
     }
 }
 
-using Widgets = std::map<String, QWidget*>;
+using Controls = std::map<String, TControl*>;
 using Children = std::map<String, std::vector<const ComponentDescription*>>;
 
-// Appends the focusable widgets under `parent` in tab order, each container
+// Appends the focusable controls under `parent` in tab order, each container
 // before what it holds.
-void AppendFocusChain(const Children& children, const Widgets& widgets, const String& parent,
-                      std::vector<QWidget*>& chain)
+void AppendFocusChain(const Children& children, const Controls& controls, const String& parent,
+                      std::vector<TControl*>& chain)
 {
     const auto it = children.find(parent);
     if (it == children.end())
         return;
     for (const ComponentDescription* c : it->second) {
-        QWidget* widget = widgets.at(c->name);
-        if (widget->focusPolicy() != Qt::NoFocus)
-            chain.push_back(widget);
-        AppendFocusChain(children, widgets, c->name, chain);
+        chain.push_back(controls.at(c->name));
+        AppendFocusChain(children, controls, c->name, chain);
     }
 }
 
 // Focus moves through each parent's children by their tab order, entering a
 // container where the container stands.
-void ApplyTabOrder(const FormDescription& description, const Widgets& widgets)
+void ApplyTabOrder(TForm& form, const FormDescription& description, const Controls& controls)
 {
     Children children;
     for (const auto& c : description.components) {
-        if (c.tabOrder >= 0)
+        if (c.tabOrder >= 0 && controls.contains(c.name))
             children[c.parent].push_back(&c);
     }
     for (auto& [parent, list] : children) {
         std::stable_sort(list.begin(), list.end(),
                          [](auto* a, auto* b) { return a->tabOrder < b->tabOrder; });
     }
-    std::vector<QWidget*> chain;
-    AppendFocusChain(children, widgets, description.name, chain);
-    for (std::size_t i = 1; i < chain.size(); ++i)
-        QWidget::setTabOrder(chain[i - 1], chain[i]);
+    std::vector<TControl*> chain;
+    AppendFocusChain(children, controls, description.name, chain);
+    form.Peer()->SetTabOrder(chain);
 }
 
-// A label names its control for a screen reader: Qt reports the pair as a
-// label relation, which is how some platforms name a combo box.
-void ApplyFocusControls(const FormDescription& description, const Widgets& widgets)
+// A label names its control for a screen reader.
+void ApplyFocusControls(TForm& form, const FormDescription& description, const Controls& controls)
 {
     for (const auto& c : description.components) {
-        if (c.focusControl.isEmpty())
+        if (c.focusControl.IsEmpty())
             continue;
-        const auto control = widgets.find(c.focusControl);
-        if (c.cls != ComponentClass::Label || control == widgets.end())
-            Fail(description, u"no control "_qs + c.focusControl + u" for label "_qs + c.name);
-        As<TLabel>(widgets.at(c.name))->setBuddy(control->second);
+        const auto control = controls.find(c.focusControl);
+        if (c.cls != ComponentClass::Label || control == controls.end())
+            Fail(description, u"no control " + c.focusControl + u" for label " + c.name);
+        form.Peer()->SetFocusControl(*controls.at(c.name), *control->second);
     }
 }
 
@@ -228,34 +170,25 @@ void ApplyFocusControls(const FormDescription& description, const Widgets& widge
 
 void LoadForm(TForm& form, const FormDescription& description)
 {
-    form.setObjectName(description.name);
-    form.setWindowTitle(description.caption);
-    form.move(description.frame.topLeft());
-    form.resize(description.clientSize);
-    // The form's font is every control's default: a control built before it
-    // is set would first resolve a font it never draws with.
-    QApplication::setFont(MakeFont(description.font));
-    ApplyFont(form, description.font);
-    ApplyColor(form, description.color);
+    form.SetName(description.name);
+    form.Peer()->Load(description);
 
-    Widgets widgets{{description.name, &form}};
+    Controls controls{{description.name, &form}};
     for (const ComponentDescription& c : description.components) {
-        const auto parent = widgets.find(c.parent);
-        if (parent == widgets.end())
-            Fail(description, u"unknown parent "_qs + c.parent + u" of "_qs + c.name);
-        TObject* component = Create(c, parent->second);
-        component->setObjectName(c.name);
-        dynamic_cast<TTagged&>(*component).Tag = c.tag;
-        if (auto* widget = qobject_cast<QWidget*>(component)) {
-            Place(*widget, c);
-            widgets.emplace(c.name, widget);
-        }
-        form.InsertComponent(component);
+        const auto parent = controls.find(c.parent);
+        if (parent == controls.end())
+            Fail(description, u"unknown parent " + c.parent + u" of " + c.name);
+        TComponent* component = Create(form, c.cls);
+        component->SetName(c.name);
+        component->Tag = c.tag;
+        MakePeer(*component, c, *parent->second);
+        if (auto* control = dynamic_cast<TControl*>(component))
+            controls.emplace(c.name, control);
         for (const EventBinding& binding : c.events)
-            Wire(form, description, component, c.cls, binding);
+            Wire(form, description, *component, c.cls, binding);
     }
-    ApplyTabOrder(description, widgets);
-    ApplyFocusControls(description, widgets);
+    ApplyTabOrder(form, description, controls);
+    ApplyFocusControls(form, description, controls);
     WireForm(form, description);
 }
 

@@ -1,4 +1,4 @@
-// Builds a form from its description.
+// Builds a form from its description: shared, through the port (vcl/Port.h).
 #pragma once
 
 #include "vcl/FormDescription.h"

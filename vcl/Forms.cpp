@@ -1,12 +1,6 @@
 #include "vcl/Forms.h"
 
-#include "vcl/Fonts.h"
-
-#include <QApplication>
-#include <QCloseEvent>
-#include <QPalette>
-#include <QStyle>
-#include <QStyleFactory>
+#include "vcl/Port.h"
 
 namespace vcl {
 
@@ -14,36 +8,24 @@ TApplication* Application = nullptr;
 
 // --- TForm ---------------------------------------------------------------
 
-TForm::TForm(QWidget* parent) : QWidget(parent) {}
+TForm::TForm(TComponent* owner) : TControl(owner)
+{
+    SetPeer(port::CreateForm(*this));
+}
 
 TForm::~TForm()
 {
-    // The components go after this body, with the widget's children: none
-    // may then report its end to a form already half gone.
-    for (TObject* component : components_)
-        disconnect(component, nullptr, this, nullptr);
+    // While it is still a form: no event its components raise as they go
+    // runs a handler.
+    destroying_ = true;
+    DestroyComponents();
+    if (Application != nullptr)
+        Application->Forget(this);
 }
 
-TObject* TForm::FindComponent(QStringView name) const
+FormPeer* TForm::Peer() const noexcept
 {
-    if (namesStale_) {
-        names_.Rebuild(components_);
-        namesStale_ = false;
-    }
-    const qsizetype found = names_.Find(name);
-    return found < 0 ? nullptr : components_[std::size_t(found)];
-}
-
-void TForm::InsertComponent(TObject* component)
-{
-    components_.push_back(component);
-    namesStale_ = true;
-    connect(component, &QObject::objectNameChanged, this, [this] { namesStale_ = true; });
-    // A component deleted before the form leaves it, and the name index with it.
-    connect(component, &QObject::destroyed, this, [this](QObject* gone) {
-        std::erase(components_, gone);
-        namesStale_ = true;
-    });
+    return static_cast<FormPeer*>(TControl::Peer());
 }
 
 const TMethod* TForm::MethodAddress(const String& name) const
@@ -60,97 +42,82 @@ void TForm::Publish(const String& name, TMethod method)
     methods_.emplace_back(name, std::move(method));
 }
 
+void TForm::Show()
+{
+    Peer()->Show();
+}
+
+bool TForm::Visible() const
+{
+    return Peer()->Visible();
+}
+
+void TForm::Close()
+{
+    Peer()->Close();
+}
+
 void TForm::DoCreate()
 {
     if (OnCreate)
         Guard([&] { OnCreate(this); });
 }
 
-void TForm::closeEvent(QCloseEvent* event)
+bool TForm::DoClose()
 {
     // The driver and the rest of the form's resources are released exactly
     // once, by the first close that goes through.
-    if (closed_) {
-        event->accept();
-        return;
-    }
+    if (closed_)
+        return true;
     TCloseAction action = TCloseAction::caHide;
     const bool completed = !OnClose || Guard([&] { OnClose(this, action); });
-    if (!completed || action == TCloseAction::caNone) {
-        event->ignore();
-        return;
-    }
+    if (!completed || action == TCloseAction::caNone)
+        return false;
     closed_ = true;
-    event->accept();
+    return true;
 }
 
 // --- TApplication --------------------------------------------------------
 
-// The toolkit's dispatch, with a last guard: an exception that escapes a
-// handler's own guard is shown as any other instead of ending the program.
-class GuardedApplication : public QApplication
-{
-public:
-    using QApplication::QApplication;
-    bool notify(QObject* receiver, QEvent* event) override
-    {
-        try {
-            return QApplication::notify(receiver, event);
-        } catch (...) {
-            ++escaped;
-            ShowException(std::current_exception());
-            return false;
-        }
-    }
-    int escaped = 0;
-};
-
-TApplication::TApplication(int& argc, char** argv)
-    : qt_(std::make_unique<GuardedApplication>(argc, argv))
+TApplication::TApplication(int& argc, char** argv) : peer_(port::CreateApplication(argc, argv))
 {
     Application = this;
 }
 
 TApplication::~TApplication()
 {
-    delete mainForm_.data();
+    delete mainForm_;
     if (Application == this)
         Application = nullptr;
 }
 
 void TApplication::Initialize()
 {
-    // One look on every desktop: the classic widget style with its own
-    // palette, whatever the desktop theme says.
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    QPalette palette = QApplication::style()->standardPalette();
-    // Disabled text in the classic mid grey: the style's own light grey
-    // vanishes on the panel's yellow and silver fields.
-    for (auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
-        palette.setColor(QPalette::Disabled, role, QColor(128, 128, 128));
-    QApplication::setPalette(palette);
-    // A program whose own faces are damaged still runs, in the machine's
-    // faces, after saying so.
-    Guard([] { LoadShippedFonts(); });
+    peer_->Initialize();
 }
 
 int TApplication::EscapedExceptions() const
 {
-    return qt_->escaped;
+    return peer_->EscapedExceptions();
 }
 
 void TApplication::Adopt(TForm* form)
 {
-    if (!mainForm_)
+    if (mainForm_ == nullptr)
         mainForm_ = form;
+}
+
+void TApplication::Forget(TForm* form) noexcept
+{
+    if (mainForm_ == form)
+        mainForm_ = nullptr;
 }
 
 void TApplication::Run()
 {
-    if (!mainForm_ || mainForm_->Closed())
+    if (mainForm_ == nullptr || mainForm_->Closed())
         return;
-    mainForm_->show();
-    QApplication::exec();
+    peer_->Run(*mainForm_);
 }
 
 } // namespace vcl

@@ -1,40 +1,39 @@
-// Forms and the application object.
+// Forms and the application object, shared by every port: the form's
+// published methods, its close-once rule, and the application's forms. The
+// window and the message loop are the port's (FormPeer, ApplicationPeer in
+// vcl/Port.h).
 #pragma once
 
-#include "vcl/ComponentNames.h"
+#include "vcl/Controls.h"
 #include "vcl/Dialogs.h"
 #include "vcl/SysUtils.h"
-#include "vcl/System.h"
 
-#include <QPointer>
-#include <QWidget>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <variant>
 #include <vector>
 
 namespace vcl {
 
+class ApplicationPeer;
+class FormPeer;
+
 enum class TCloseAction { caNone, caHide };
 
-using TNotifyEvent = std::function<void(TObject* Sender)>;
 using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
 using TMethod = std::variant<TNotifyEvent, TCloseEvent>;
 
-/// A window built from a form description. It owns every component the
-/// description creates and keeps them in creation order.
-class TForm : public QWidget
+/// A window built from a form description (LoadForm). It owns every
+/// component the description creates and keeps them in creation order.
+class TForm : public TControl
 {
 public:
-    explicit TForm(QWidget* parent = nullptr);
+    explicit TForm(TComponent* owner = nullptr);
     ~TForm() override;
 
-    /// The component of that name (letter case ignored), or nullptr.
-    TObject* FindComponent(QStringView name) const;
-    /// Every owned component, in creation order; one deleted is no longer
-    /// among them.
-    const std::vector<TObject*>& Components() const { return components_; }
-    void InsertComponent(TObject* component);
+    /// The port's window.
+    FormPeer* Peer() const noexcept;
 
     /// The published method of that name, or nullptr: what the description
     /// wires events to.
@@ -43,13 +42,22 @@ public:
     TNotifyEvent OnCreate;
     TCloseEvent OnClose;
 
+    String Caption() const { return PeerText(); }
+    void Show();
+    bool Visible() const;
+
     /// Asks the form to close: OnClose runs, then the window goes unless
     /// Action became caNone. A form closes once; later requests do nothing.
-    void Close() { close(); }
-    bool Closed() const { return closed_; }
+    void Close();
+    bool Closed() const noexcept { return closed_; }
 
     /// Runs OnCreate; an exception it throws is shown, not passed on.
     void DoCreate();
+    /// The port's report that the window is asked to close (Close, the
+    /// window's close button, the window manager): runs OnClose under a
+    /// guard the first time and says whether the window may go. Once closed
+    /// it says yes at once and runs nothing.
+    bool DoClose();
 
 protected:
     /// What a form description wires its events to (see LoadForm): publish
@@ -73,20 +81,15 @@ protected:
         field = As<T>(FindComponent(name));
     }
 
-    void closeEvent(QCloseEvent* event) override;
+    bool AcceptsEvents() const override { return !closed_ && !destroying_; }
 
 private:
     void Publish(const String& name, TMethod method);
 
-    std::vector<TObject*> components_;
-    // Rebuilt at the first lookup after a component is added or renamed.
-    mutable ComponentNames names_;
-    mutable bool namesStale_ = true;
     std::vector<std::pair<String, TMethod>> methods_;
     bool closed_ = false;
+    bool destroying_ = false;
 };
-
-class GuardedApplication; // the toolkit's application, with a last guard
 
 /// The application object: owns the toolkit, creates the forms and runs the
 /// message loop.
@@ -96,6 +99,7 @@ public:
     /// Takes the toolkit's own command-line options (such as -platform); the
     /// panel has none of its own.
     TApplication(int& argc, char** argv);
+    /// Deletes the main form, if it is still there.
     ~TApplication();
     TApplication(const TApplication&) = delete;
     TApplication& operator=(const TApplication&) = delete;
@@ -115,7 +119,10 @@ public:
         });
     }
 
-    /// Shows the main form and dispatches events until it closes.
+    TForm* MainForm() const noexcept { return mainForm_; }
+
+    /// Shows the main form and dispatches events until it closes; returns at
+    /// once when there is none or it has already closed.
     void Run();
 
     /// Exceptions that reached the toolkit's event dispatch instead of a
@@ -124,10 +131,12 @@ public:
     int EscapedExceptions() const;
 
 private:
+    friend class TForm;
     void Adopt(TForm* form);
+    void Forget(TForm* form) noexcept;
 
-    std::unique_ptr<GuardedApplication> qt_;
-    QPointer<TForm> mainForm_;
+    std::unique_ptr<ApplicationPeer> peer_;
+    TForm* mainForm_ = nullptr;
 };
 
 extern TApplication* Application;

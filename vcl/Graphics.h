@@ -1,7 +1,7 @@
-// Colours as the form description stores them.
+// Colours as the form description stores them. Shared: every port turns a
+// TColor into its own colour type (see ColorToRGB).
 #pragma once
 
-#include <QColor>
 #include <cstdint>
 
 namespace vcl {
@@ -20,9 +20,32 @@ constexpr TColor clBlue = 0x00FF0000;
 constexpr TColor clWhite = 0x00FFFFFF;
 constexpr TColor clWindowText = 0x80000008;
 
-/// The colour a TColor stands for; system colours come from the
-/// application's palette. Throws std::invalid_argument for a system colour the
-/// panel does not use.
-QColor ToQColor(TColor color);
+/// The system colours the panel uses, by the low byte of their TColor.
+enum class SystemColor : std::uint8_t { WindowText = 8 };
+
+constexpr bool IsSystemColor(TColor color)
+{
+    return (color & 0x80000000u) != 0;
+}
+
+/// One colour as red, green and blue, 0-255 each.
+struct RGB
+{
+    int red = 0;
+    int green = 0;
+    int blue = 0;
+    bool operator==(const RGB&) const = default;
+};
+
+/// The red, green and blue of a colour that is not a system colour.
+constexpr RGB ToRGB(TColor color)
+{
+    return {int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF)};
+}
+
+/// The system colour a TColor names. Throws std::invalid_argument for one
+/// that is no system colour, or one the panel does not use: every port
+/// resolves the same few.
+SystemColor SystemColorOf(TColor color);
 
 } // namespace vcl

@@ -1,31 +1,16 @@
 #include "vcl/Shape.h"
 
-#include <QBitmap>
-#include <QPaintEvent>
-#include <QPainter>
-#include <algorithm>
-#include <map>
-#include <utility>
+#include "vcl/Port.h"
 
 namespace vcl {
-
-TShape::TShape(QWidget* parent) : QWidget(parent)
-{
-    // Transparent around the figure, so the shape beneath (a shadow) shows.
-    setAttribute(Qt::WA_NoSystemBackground);
-}
 
 void TShape::SetShape(TShapeType shape)
 {
     if (shape_ == shape)
         return;
     shape_ = shape;
-    // A widget not shown yet gets its size in a resize event when it is
-    // shown, and its mask then: one made now would be for a size it may
-    // never have.
-    if (!testAttribute(Qt::WA_PendingResizeEvent))
-        UpdateMask();
-    update();
+    if (Peer() != nullptr)
+        Peer()->Invalidate();
 }
 
 void TShape::SetBrushColor(TColor color)
@@ -33,112 +18,17 @@ void TShape::SetBrushColor(TColor color)
     if (brush_ == color)
         return;
     brush_ = color;
-    // Only the inside of a masked circle changes colour; the outline and
-    // whatever shows around the circle stay as they are.
-    update(interior_.isEmpty() ? QRegion(CircleRect()) : interior_);
-    emit brushColorChanged(color);
+    if (Peer() != nullptr)
+        Peer()->Invalidate();
 }
 
-QRect TShape::CircleRect() const
+const ColorMeaning* TShape::Meaning() const
 {
-    if (shape_ == TShapeType::stRectangle)
-        return rect();
-    const int side = std::min(width(), height());
-    return QRect((width() - side) / 2, (height() - side) / 2, side, side);
-}
-
-void TShape::resizeEvent(QResizeEvent*)
-{
-    UpdateMask();
-}
-
-bool TShape::event(QEvent* event)
-{
-    // A window moved to another screen may have another pixel ratio.
-    if (event->type() == QEvent::ScreenChangeInternal)
-        UpdateMask();
-    return QWidget::event(event);
-}
-
-namespace {
-struct CircleRegions
-{
-    QRegion figure;   // every pixel the outline and the brush cover
-    QRegion interior; // the brush's pixels inside the outline
-};
-
-// The pixels of the circle paintEvent draws in a widget of that size, found by
-// drawing it exactly so: once with outline and brush, once with the outline
-// alone. Kept per size, as a form's circles come in a few sizes only.
-const CircleRegions& CircleRegionsFor(QSize size, QRect circle)
-{
-    static std::map<std::pair<int, int>, CircleRegions> known;
-    const auto key = std::pair(size.width(), size.height());
-    if (const auto it = known.find(key); it != known.end())
-        return it->second;
-    if (known.size() >= 16)
-        known.clear();
-    const auto pixels = [&](Qt::GlobalColor brush) {
-        QBitmap bits(size);
-        bits.fill(Qt::color0);
-        QPainter painter(&bits);
-        painter.setPen(Qt::color1);
-        painter.setBrush(brush);
-        painter.drawEllipse(circle.adjusted(0, 0, -1, -1));
-        painter.end();
-        return QRegion(bits);
-    };
-    const QRegion figure = pixels(Qt::color1);
-    return known[key] = {figure, figure - pixels(Qt::color0)};
-}
-} // namespace
-
-// A circle claims only the pixels its outline and brush cover, and covers all
-// of them itself: the parent and the shadow beneath are then never repainted
-// for it, so a colour change repaints just the inside of that circle. Pixels
-// of a mask are logical ones, exact only at a pixel ratio of 1; elsewhere the
-// circle stays a transparent rectangle over its parent.
-void TShape::UpdateMask()
-{
-    const bool masked =
-        shape_ == TShapeType::stCircle && !size().isEmpty() && devicePixelRatio() == 1;
-    if (masked && maskSize_ == size())
-        return;
-    interior_ = QRegion();
-    maskSize_ = QSize();
-    if (!masked) {
-        clearMask();
-        setAttribute(Qt::WA_OpaquePaintEvent, false);
-        return;
+    for (const ColorMeaning& meaning : accessibleValues_) {
+        if (meaning.color == brush_)
+            return &meaning;
     }
-    const CircleRegions& regions = CircleRegionsFor(size(), CircleRect());
-    interior_ = regions.interior;
-    maskSize_ = size();
-    setMask(regions.figure);
-    setAttribute(Qt::WA_OpaquePaintEvent, true);
-}
-
-void TShape::paintEvent(QPaintEvent* event)
-{
-    QPainter painter(this);
-    if (!interior_.isEmpty()) {
-        // Masked: the painter is clipped to the figure, so two fills draw it:
-        // black where the outline runs, the brush inside.
-        if (event->region() != interior_)
-            painter.fillRect(rect(), Qt::black);
-        painter.setClipRegion(interior_, Qt::IntersectClip);
-        painter.fillRect(rect(), ToQColor(brush_));
-        return;
-    }
-    painter.setPen(Qt::black);
-    painter.setBrush(ToQColor(brush_));
-    // Qt outlines one pixel beyond the rectangle's width; the figure's right
-    // and bottom edges are exclusive.
-    const QRect r = CircleRect().adjusted(0, 0, -1, -1);
-    if (shape_ == TShapeType::stCircle)
-        painter.drawEllipse(r);
-    else
-        painter.drawRect(r);
+    return nullptr;
 }
 
 } // namespace vcl

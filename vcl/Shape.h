@@ -4,26 +4,23 @@
 //
 // How a poll tick becomes a repaint: the panel's Timer1Timer (panel/Unit1.h)
 // sets each input indicator's BrushColor. An unchanged colour schedules
-// nothing; a changed one schedules an update of the circle's inside alone
-// (SetBrushColor), and Qt's next paint pass calls paintEvent, which fills
-// just that region.
+// nothing; a changed one asks the peer to repaint (ControlPeer::Invalidate),
+// which on Qt schedules an update of the circle's inside alone
+// (vcl/qt/Shape.h).
 #pragma once
 
+#include "vcl/Controls.h"
 #include "vcl/Graphics.h"
 #include "vcl/ShapeTypes.h"
-#include "vcl/System.h"
 
-#include <QRegion>
-#include <QWidget>
 #include <utility>
 
 namespace vcl {
 
-class TShape : public QWidget, public TTagged
+class TShape : public TControl
 {
-    Q_OBJECT
 public:
-    explicit TShape(QWidget* parent = nullptr);
+    using TControl::TControl;
 
     TShapeType Shape() const { return shape_; }
     void SetShape(TShapeType shape);
@@ -33,31 +30,16 @@ public:
     /// schedules no repaint.
     void SetBrushColor(TColor color);
 
-    /// The circle's bounds in the widget, in logical pixels (right and bottom
-    /// edges exclusive).
-    QRect CircleRect() const;
-
-    /// What its colours mean to a screen reader (see ShapeAccessible.h).
-    /// Looked up only when a screen reader asks, so painting costs nothing more.
+    /// What its colours mean to a screen reader: the port says the word for
+    /// the colour shown, and shows a lit one as checked.
     const ColorWords& AccessibleValues() const { return accessibleValues_; }
     void SetAccessibleValues(ColorWords words) { accessibleValues_ = std::move(words); }
-
-signals:
-    void brushColorChanged(vcl::TColor color);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    bool event(QEvent* event) override;
+    /// The meaning listed for the colour shown now, or nullptr.
+    const ColorMeaning* Meaning() const;
 
 private:
-    void UpdateMask();
-
     TShapeType shape_ = TShapeType::stRectangle;
-    TColor brush_ = 0x00FFFFFF; // white, the platform's default brush
-    // A circle's pixels inside its outline while it is masked (see UpdateMask).
-    QRegion interior_;
-    QSize maskSize_;
+    TColor brush_ = clWhite; // the platform's default brush
     ColorWords accessibleValues_;
 };
 

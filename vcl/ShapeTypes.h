@@ -1,11 +1,11 @@
 // What a form description says about a shape: its figure, and what its
-// colours mean. Plain data, shared by the description and the widget.
+// colours mean. Plain data, shared by the description and the control.
 #pragma once
 
 #include "vcl/Graphics.h"
 #include "vcl/System.h"
 
-#include <QList>
+#include <vector>
 
 namespace vcl {
 
@@ -21,6 +21,6 @@ struct ColorMeaning
 };
 
 /// What a shape's brush colours mean; a colour not listed means nothing.
-using ColorWords = QList<ColorMeaning>;
+using ColorWords = std::vector<ColorMeaning>;
 
 } // namespace vcl

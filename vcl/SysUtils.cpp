@@ -1,19 +1,19 @@
 #include "vcl/SysUtils.h"
 
 #include <algorithm>
+#include <charconv>
 #include <optional>
 
 namespace vcl {
 
-Exception::Exception(String message) : message_(std::move(message)), utf8_(message_.toUtf8()) {}
+Exception::Exception(String message) : message_(std::move(message)), utf8_(message_.ToUtf8()) {}
 
-EInvalidCast::EInvalidCast() : Exception(QStringLiteral("Invalid class typecast")) {}
+EInvalidCast::EInvalidCast() : Exception(u"Invalid class typecast") {}
 
 namespace {
 
-std::optional<int> HexDigit(QChar c)
+std::optional<int> HexDigit(char16_t u)
 {
-    const char16_t u = c.unicode();
     if (u >= '0' && u <= '9')
         return u - '0';
     if (u >= 'a' && u <= 'f')
@@ -24,7 +24,7 @@ std::optional<int> HexDigit(QChar c)
 }
 
 // Hexadecimal digits from `pos` to the end: at least one, at most 32 bits of value.
-std::optional<std::int32_t> ParseHex(const String& text, qsizetype pos)
+std::optional<std::int32_t> ParseHex(StringView text, std::size_t pos)
 {
     if (pos >= text.size())
         return std::nullopt;
@@ -41,7 +41,7 @@ std::optional<std::int32_t> ParseHex(const String& text, qsizetype pos)
 }
 
 // An optional sign, then decimal digits to the end, within the signed 32-bit range.
-std::optional<std::int32_t> ParseDecimal(const String& text, qsizetype pos)
+std::optional<std::int32_t> ParseDecimal(StringView text, std::size_t pos)
 {
     bool negative = false;
     if (pos < text.size() && (text[pos] == u'+' || text[pos] == u'-')) {
@@ -53,7 +53,7 @@ std::optional<std::int32_t> ParseDecimal(const String& text, qsizetype pos)
     const std::int64_t limit = negative ? 2147483648LL : 2147483647LL;
     std::int64_t value = 0;
     for (; pos < text.size(); ++pos) {
-        const char16_t u = text[pos].unicode();
+        const char16_t u = text[pos];
         if (u < '0' || u > '9')
             return std::nullopt;
         value = value * 10 + (u - '0');
@@ -63,9 +63,9 @@ std::optional<std::int32_t> ParseDecimal(const String& text, qsizetype pos)
     return std::int32_t(negative ? -value : value);
 }
 
-std::optional<std::int32_t> Parse(const String& text)
+std::optional<std::int32_t> Parse(StringView text)
 {
-    qsizetype pos = 0;
+    std::size_t pos = 0;
     while (pos < text.size() && text[pos] == u' ')
         ++pos;
     const auto rest = text.size() - pos;
@@ -78,23 +78,26 @@ std::optional<std::int32_t> Parse(const String& text)
 
 } // namespace
 
-std::int32_t StrToInt(const String& text)
+std::int32_t StrToInt(StringView text)
 {
     if (const auto value = Parse(text))
         return *value;
-    throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+    throw EConvertError(u"'" + String(text) + u"' is not a valid integer value");
 }
 
 String IntToStr(std::int64_t value)
 {
-    return String::number(value);
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    return String(std::u16string(digits, end));
 }
 
 String IntToHex(std::uint32_t value, int digits)
 {
-    // One allocation: the padding and the digits written in place.
-    String text(HexWidth(value, digits), Qt::Uninitialized);
-    WriteHex(value, text.size(), reinterpret_cast<char16_t*>(text.data()));
+    // At most one allocation (none for a short name): the digits written in
+    // place.
+    String text(HexWidth(value, digits), u'0');
+    WriteHex(value, text.Length(), text.MutableData());
     return text;
 }
 

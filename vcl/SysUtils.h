@@ -1,15 +1,15 @@
-// Exceptions and the number conversions of the platform.
+// Exceptions and the number conversions of the platform: shared code, the
+// same on every port.
 #pragma once
 
 #include "vcl/System.h"
 
-#include <QByteArray>
-#include <QStringView>
 #include <algorithm>
 #include <bit>
 #include <cstring>
 #include <exception>
 #include <stdexcept>
+#include <string>
 #include <typeinfo>
 
 namespace vcl {
@@ -20,11 +20,11 @@ class Exception : public std::exception
 public:
     explicit Exception(String message);
     const String& Message() const noexcept { return message_; }
-    const char* what() const noexcept override { return utf8_.constData(); }
+    const char* what() const noexcept override { return utf8_.c_str(); }
 
 private:
     String message_;
-    QByteArray utf8_;
+    std::string utf8_;
 };
 
 /// A text that is not a number of the accepted form.
@@ -47,7 +47,7 @@ public:
 /// all 32 bits ($FFFFFFFF is -1). Rejects empty text, anything after the digits
 /// (a trailing blank included) and a decimal value outside the 32-bit range by
 /// throwing EConvertError("'<text>' is not a valid integer value").
-std::int32_t StrToInt(const String& text);
+std::int32_t StrToInt(StringView text);
 
 /// Decimal text of a value.
 String IntToStr(std::int64_t value);
@@ -57,73 +57,75 @@ String IntToHex(std::uint32_t value, int digits);
 
 /// How many digits IntToHex(value, digits) makes: as many as the value
 /// needs, at least one, at least `digits`.
-constexpr qsizetype HexWidth(std::uint32_t value, int digits)
+constexpr std::size_t HexWidth(std::uint32_t value, int digits)
 {
-    return std::max<qsizetype>({1, (std::bit_width(value) + 3) / 4, digits});
+    return std::size_t(std::max({1, int(std::bit_width(value) + 3) / 4, digits}));
 }
 
 /// The last `width` upper-case hexadecimal digits of a value, zeros before
 /// it where it needs fewer, written to out[0] to out[width - 1]. Inline, and
 /// a digit a step with no search for the first one: it runs 16 times a poll
 /// tick.
-inline void WriteHex(std::uint32_t value, qsizetype width, char16_t* out)
+inline void WriteHex(std::uint32_t value, std::size_t width, char16_t* out)
 {
-    for (qsizetype i = width - 1; i >= 0; --i, value >>= 4)
+    for (std::size_t i = width; i-- > 0; value >>= 4)
         out[i] = u"0123456789ABCDEF"[value & 15];
 }
 
 /// Text of at most N code units held in place: what a name built in the poll
 /// tick is made in, without a heap allocation. Appending beyond N throws
 /// std::length_error.
-template <qsizetype N> class InlineString
+template <std::size_t N> class InlineString
 {
 public:
     InlineString() = default;
-    explicit InlineString(QStringView text) { Append(text); }
+    explicit InlineString(StringView text) { Append(text); }
     /// A string literal: all its units but the terminating null, copied as
     /// one block of a size known when compiled (the tick's u"spIn" is one
-    /// store), with no search for the null that a QStringView makes.
+    /// store), with no search for the null that a view of it makes.
     template <std::size_t M> explicit InlineString(const char16_t (&literal)[M])
     {
-        Reserve(qsizetype(M - 1));
+        Reserve(M - 1);
         std::memcpy(data_, literal, (M - 1) * sizeof(char16_t));
-        size_ = qsizetype(M - 1);
+        size_ = M - 1;
     }
 
-    InlineString& Append(QStringView text)
+    InlineString& Append(StringView text)
     {
         Reserve(text.size());
-        std::copy_n(text.utf16(), text.size(), data_ + size_);
+        std::copy_n(text.data(), text.size(), data_ + size_);
         size_ += text.size();
         return *this;
     }
     /// What IntToHex(value, digits) makes, appended.
     InlineString& AppendHex(std::uint32_t value, int digits)
     {
-        const qsizetype width = HexWidth(value, digits);
+        const std::size_t width = HexWidth(value, digits);
         Reserve(width);
         WriteHex(value, width, data_ + size_);
         size_ += width;
         return *this;
     }
 
-    QStringView View() const { return QStringView(data_, size_); }
-    operator QStringView() const { return View(); }
+    StringView View() const { return StringView(data_, size_); }
+    operator StringView() const { return View(); }
 
 private:
-    void Reserve(qsizetype more) const
+    void Reserve(std::size_t more) const
     {
         if (more > N - size_)
             throw std::length_error("InlineString: text too long");
     }
 
     char16_t data_[N]; // only the first size_ are set
-    qsizetype size_ = 0;
+    std::size_t size_ = 0;
 };
 
 /// Takes an object as class T, as the platform's checked cast does: throws
 /// EInvalidCast when it is null or of another class.
-template <class T> T* As(TObject* object)
+/// Inlined into every caller: the poll tick casts 16 indicators, and a call
+/// costs as much as the common case's check.
+template <class T> [[gnu::always_inline]] inline T* As(TObject* object)
 {
     // An object of exactly class T, the common case, needs no search of its
     // class hierarchy.

@@ -1,21 +1,40 @@
 // Basic types the panel code is written in.
 #pragma once
 
-#include <QObject>
-#include <QString>
+#include "vcl/String.h"
+
 #include <cstdint>
 
 namespace vcl {
 
-using TObject = QObject;
-using String = QString;
+/// The root of every class the layer hands a handler: what Sender points to.
+class TObject
+{
+public:
+    TObject() = default;
+    TObject(const TObject&) = delete;
+    TObject& operator=(const TObject&) = delete;
+    virtual ~TObject() = default;
+};
+
 /// Every number the panel keeps or exchanges with the driver.
 using Word = std::uint16_t;
 
-/// The Tag every component carries: a number the form description gives it.
-struct TTagged
+/// A rectangle as the form description gives it: Left, Top, Width, Height.
+struct TRect
 {
-    int Tag = 0;
+    int Left = 0;
+    int Top = 0;
+    int Width = 0;
+    int Height = 0;
+    bool operator==(const TRect&) const = default;
+};
+
+struct TSize
+{
+    int Width = 0;
+    int Height = 0;
+    bool operator==(const TSize&) const = default;
 };
 
 } // namespace vcl

@@ -1,33 +1,39 @@
-// A timer that fires timeout() every Interval ms while Enabled: a QTimer with
-// the layer's names for what the handlers change. Precise, as Qt's coarse
-// timers may drift several ms per tick.
+// A timer that runs OnTimer every Interval ms while Enabled, from the message
+// loop. The port's timer is precise: a mean period of Interval, no drift.
 #pragma once
 
-#include "vcl/System.h"
+#include "vcl/Classes.h"
 
-#include <QTimer>
+#include <memory>
 
 namespace vcl {
 
-class TTimer : public QTimer, public TTagged
-{
-    Q_OBJECT
-public:
-    explicit TTimer(QObject* parent = nullptr) : QTimer(parent) { setTimerType(Qt::PreciseTimer); }
+class TimerPeer;
 
-    bool Enabled() const { return isActive(); }
+class TTimer : public TComponent
+{
+public:
+    explicit TTimer(TComponent* owner = nullptr);
+    ~TTimer() override;
+
+    bool Enabled() const;
     /// Starts the period afresh when it turns on; no effect when unchanged.
     /// With an Interval of 0 it stays off.
-    void SetEnabled(bool enabled)
-    {
-        if (enabled == isActive())
-            return;
-        if (enabled && interval() > 0)
-            start();
-        else
-            stop();
-    }
-    int Interval() const { return interval(); }
+    void SetEnabled(bool enabled);
+    int Interval() const { return interval_; }
+    /// Takes effect at the next start.
+    void SetInterval(int interval) { interval_ = interval; }
+
+    TNotifyEvent OnTimer;
+    /// The port's report of one period's end.
+    void DoTimer() { Dispatch(OnTimer); }
+
+    TimerPeer* Peer() const noexcept { return peer_.get(); }
+    void SetPeer(std::unique_ptr<TimerPeer> peer);
+
+private:
+    int interval_ = 1000;
+    std::unique_ptr<TimerPeer> peer_;
 };
 
 } // namespace vcl

@@ -11,15 +11,14 @@ namespace {
 
 FontDescription Font(int height, TColor color, TFontCharset charset, bool bold = false)
 {
-    return {QStringLiteral("MS Sans Serif"), height, bold, color, charset};
+    return {u"MS Sans Serif", height, bold, color, charset};
 }
 
 const FontDescription kBold13White = Font(13, clWhite, DEFAULT_CHARSET, true);
 
 // What an indicator's colour says to a screen reader: the poller paints red
 // for a 1 (lit), black for a 0 and grey when the board could not be read.
-const ColorWords kInputWords = {
-    {clRed, u"on"_qs, true}, {clBlack, u"off"_qs}, {clGray, u"no reading"_qs}};
+const ColorWords kInputWords = {{clRed, u"on", true}, {clBlack, u"off"}, {clGray, u"no reading"}};
 
 // The two rows of components the rules below expand into many.
 enum class Expand { None, OutputBoxes, InputIndicators };
@@ -44,23 +43,23 @@ constexpr int Line(int bit)
 // no caption, so a screen reader gets a name: "Output" and the digit above it.
 ComponentDescription OutputBox(int t)
 {
-    return {.name = u"CheckBox"_qs + IntToStr(t + 1),
+    return {.name = u"CheckBox" + IntToStr(t + 1),
             .cls = CC::CheckBox,
-            .parent = u"GroupBox1"_qs,
+            .parent = u"GroupBox1",
             .bounds = {39 + 26 * Column(t), 39 + 39 * Line(t), 14, 14},
-            .accessibleName = u"Output "_qs + IntToHex(std::uint32_t(t), 1),
+            .accessibleName = u"Output " + IntToHex(std::uint32_t(t), 1),
             .tabOrder = t,
             .tag = t,
-            .events = {{u"OnClick"_qs, u"CheckBox1Click"_qs}}};
+            .events = {{u"OnClick", u"CheckBox1Click"}}};
 }
 
 // The grey shadow circle of bit t: Shape(2t+1), 4 px left of and 7 px below
 // its indicator's rectangle.
 ComponentDescription Shadow(int t)
 {
-    return {.name = u"Shape"_qs + IntToStr(2 * t + 1),
+    return {.name = u"Shape" + IntToStr(2 * t + 1),
             .cls = CC::Shape,
-            .parent = u"GroupBox2"_qs,
+            .parent = u"GroupBox2",
             .bounds = {39 + 26 * Column(t), 46 + 39 * Line(t), 14, 13},
             .shape = TShapeType::stCircle,
             .brushColor = clGray};
@@ -70,22 +69,22 @@ ComponentDescription Shadow(int t)
 // screen reader calls it "Input" and the digit above it.
 ComponentDescription Indicator(int t)
 {
-    return {.name = u"spIn"_qs + IntToHex(std::uint32_t(t), 2),
+    return {.name = u"spIn" + IntToHex(std::uint32_t(t), 2),
             .cls = CC::Shape,
-            .parent = u"GroupBox2"_qs,
+            .parent = u"GroupBox2",
             .bounds = {43 + 26 * Column(t), 39 + 39 * Line(t), 14, 24},
-            .accessibleName = u"Input "_qs + IntToHex(std::uint32_t(t), 1),
+            .accessibleName = u"Input " + IntToHex(std::uint32_t(t), 1),
             .tag = t,
             .shape = TShapeType::stCircle,
             .brushColor = clBlack,
             .accessibleValues = kInputWords};
 }
 
-QStringList Numbers(int first, int last)
+std::vector<String> Numbers(int first, int last)
 {
-    QStringList list;
+    std::vector<String> list;
     for (int n = first; n <= last; ++n)
-        list << IntToStr(n);
+        list.push_back(IntToStr(n));
     return list;
 }
 
@@ -96,76 +95,76 @@ std::vector<Row> Rows()
     // A table, one component to a row: kept as laid out, not one field a line.
     // clang-format off
     return {
-        {{.name = u"Button1"_qs, .cls = CC::Button, .parent = u"Form1"_qs,
-          .bounds = {299, 183, 86, 58}, .caption = u"Button1"_qs,
+        {{.name = u"Button1", .cls = CC::Button, .parent = u"Form1",
+          .bounds = {299, 183, 86, 58}, .caption = u"Button1",
           .font = Font(15, clBlack, ANSI_CHARSET, true), .tabOrder = 0,
-          .events = {{u"OnClick"_qs, u"Button1Click"_qs}}}},
-        {{.name = u"Button2"_qs, .cls = CC::Button, .parent = u"Form1"_qs,
-          .bounds = {392, 184, 57, 57}, .caption = u"Exit"_qs,
+          .events = {{u"OnClick", u"Button1Click"}}}},
+        {{.name = u"Button2", .cls = CC::Button, .parent = u"Form1",
+          .bounds = {392, 184, 57, 57}, .caption = u"Exit",
           .font = Font(16, clBlack, ANSI_CHARSET), .tabOrder = 1,
-          .events = {{u"OnClick"_qs, u"Button2Click"_qs}}}},
-        {{.name = u"GroupBox1"_qs, .cls = CC::GroupBox, .parent = u"Form1"_qs,
-          .bounds = {19, 11, 266, 104}, .caption = u" Digital Output Set "_qs, .color = clLime,
+          .events = {{u"OnClick", u"Button2Click"}}}},
+        {{.name = u"GroupBox1", .cls = CC::GroupBox, .parent = u"Form1",
+          .bounds = {19, 11, 266, 104}, .caption = u" Digital Output Set ", .color = clLime,
           .enabled = false, .tabOrder = 2}},
-        {{.name = u"Label3"_qs, .cls = CC::Label, .parent = u"GroupBox1"_qs,
+        {{.name = u"Label3", .cls = CC::Label, .parent = u"GroupBox1",
           .bounds = {39, 20, 189, 13},
-          .caption = u" 0       1       2      3       4       5      6      7"_qs,
+          .caption = u" 0       1       2      3       4       5      6      7",
           .font = Font(11, clBlue, ANSI_CHARSET)}},
-        {{.name = u"Label4"_qs, .cls = CC::Label, .parent = u"GroupBox1"_qs,
+        {{.name = u"Label4", .cls = CC::Label, .parent = u"GroupBox1",
           .bounds = {39, 59, 192, 13},
-          .caption = u" 8      9       A       B      C      D      E       F"_qs,
+          .caption = u" 8      9       A       B      C      D      E       F",
           .font = Font(11, clBlue, ANSI_CHARSET)}},
         {{}, Expand::OutputBoxes},
-        {{.name = u"GroupBox2"_qs, .cls = CC::GroupBox, .parent = u"Form1"_qs,
-          .bounds = {19, 130, 266, 110}, .caption = u" Digital Input Status "_qs,
+        {{.name = u"GroupBox2", .cls = CC::GroupBox, .parent = u"Form1",
+          .bounds = {19, 130, 266, 110}, .caption = u" Digital Input Status ",
           .color = clYellow, .tabOrder = 3}},
         {{}, Expand::InputIndicators},
-        {{.name = u"Label5"_qs, .cls = CC::Label, .parent = u"GroupBox2"_qs,
+        {{.name = u"Label5", .cls = CC::Label, .parent = u"GroupBox2",
           .bounds = {46, 20, 186, 13},
-          .caption = u"0       1       2      3       4      5       6      7"_qs,
+          .caption = u"0       1       2      3       4      5       6      7",
           .font = Font(11, clBlue, ANSI_CHARSET)}},
-        {{.name = u"Label6"_qs, .cls = CC::Label, .parent = u"GroupBox2"_qs,
+        {{.name = u"Label6", .cls = CC::Label, .parent = u"GroupBox2",
           .bounds = {46, 65, 189, 13},
-          .caption = u"8      9       A       B      C      D      E      F "_qs,
+          .caption = u"8      9       A       B      C      D      E      F ",
           .font = Font(11, clBlue, ANSI_CHARSET)}},
-        {{.name = u"GroupBox4"_qs, .cls = CC::GroupBox, .parent = u"Form1"_qs,
-          .bounds = {298, 15, 151, 162}, .caption = u" Board Setting "_qs,
+        {{.name = u"GroupBox4", .cls = CC::GroupBox, .parent = u"Form1",
+          .bounds = {298, 15, 151, 162}, .caption = u" Board Setting ",
           .color = TColor(16744576), .tabOrder = 4}},
-        {{.name = u"Label1"_qs, .cls = CC::Label, .parent = u"GroupBox4"_qs,
-          .bounds = {9, 20, 61, 13}, .caption = u"TotalBoard : "_qs,
-          .focusControl = u"eTotal"_qs, .font = Font(11, clWhite, ANSI_CHARSET)}},
-        {{.name = u"Label8"_qs, .cls = CC::Label, .parent = u"GroupBox4"_qs,
-          .bounds = {4, 49, 67, 13}, .caption = u"ActiveBoard : "_qs,
-          .focusControl = u"eSelect"_qs, .font = Font(11, clWhite, ANSI_CHARSET)}},
-        {{.name = u"Port"_qs, .cls = CC::Label, .parent = u"GroupBox4"_qs,
-          .bounds = {24, 80, 41, 16}, .caption = u"Port : "_qs, .focusControl = u"ePort"_qs,
+        {{.name = u"Label1", .cls = CC::Label, .parent = u"GroupBox4",
+          .bounds = {9, 20, 61, 13}, .caption = u"TotalBoard : ",
+          .focusControl = u"eTotal", .font = Font(11, clWhite, ANSI_CHARSET)}},
+        {{.name = u"Label8", .cls = CC::Label, .parent = u"GroupBox4",
+          .bounds = {4, 49, 67, 13}, .caption = u"ActiveBoard : ",
+          .focusControl = u"eSelect", .font = Font(11, clWhite, ANSI_CHARSET)}},
+        {{.name = u"Port", .cls = CC::Label, .parent = u"GroupBox4",
+          .bounds = {24, 80, 41, 16}, .caption = u"Port : ", .focusControl = u"ePort",
           .font = kBold13White}},
-        {{.name = u"Label7"_qs, .cls = CC::Label, .parent = u"GroupBox4"_qs,
-          .bounds = {24, 104, 37, 16}, .caption = u"SAn :"_qs, .focusControl = u"eSA"_qs,
+        {{.name = u"Label7", .cls = CC::Label, .parent = u"GroupBox4",
+          .bounds = {24, 104, 37, 16}, .caption = u"SAn :", .focusControl = u"eSA",
           .font = kBold13White}},
-        {{.name = u"Label2"_qs, .cls = CC::Label, .parent = u"GroupBox4"_qs,
-          .bounds = {24, 128, 38, 16}, .caption = u"RAn :"_qs, .focusControl = u"eRA"_qs,
+        {{.name = u"Label2", .cls = CC::Label, .parent = u"GroupBox4",
+          .bounds = {24, 128, 38, 16}, .caption = u"RAn :", .focusControl = u"eRA",
           .font = kBold13White}},
-        {{.name = u"eTotal"_qs, .cls = CC::Edit, .parent = u"GroupBox4"_qs,
-          .bounds = {72, 15, 46, 21}, .caption = u"0"_qs, .accessibleName = u"TotalBoard"_qs,
+        {{.name = u"eTotal", .cls = CC::Edit, .parent = u"GroupBox4",
+          .bounds = {72, 15, 46, 21}, .caption = u"0", .accessibleName = u"TotalBoard",
           .color = clYellow, .enabled = false, .tabOrder = 0}},
-        {{.name = u"eSelect"_qs, .cls = CC::Edit, .parent = u"GroupBox4"_qs,
-          .bounds = {72, 43, 46, 21}, .caption = u"0"_qs, .accessibleName = u"ActiveBoard"_qs,
+        {{.name = u"eSelect", .cls = CC::Edit, .parent = u"GroupBox4",
+          .bounds = {72, 43, 46, 21}, .caption = u"0", .accessibleName = u"ActiveBoard",
           .color = clLime, .tabOrder = 1}},
-        {{.name = u"ePort"_qs, .cls = CC::ComboBox, .parent = u"GroupBox4"_qs,
-          .bounds = {64, 80, 65, 21}, .caption = u"0"_qs, .accessibleName = u"Port"_qs,
+        {{.name = u"ePort", .cls = CC::ComboBox, .parent = u"GroupBox4",
+          .bounds = {64, 80, 65, 21}, .caption = u"0", .accessibleName = u"Port",
           .color = clSilver, .tabOrder = 2, .items = Numbers(0, 1), .itemHeight = 13,
-          .events = {{u"OnClick"_qs, u"ePortClick"_qs}}}},
-        {{.name = u"eSA"_qs, .cls = CC::ComboBox, .parent = u"GroupBox4"_qs,
-          .bounds = {64, 104, 65, 21}, .caption = u"0"_qs, .accessibleName = u"SAn"_qs,
+          .events = {{u"OnClick", u"ePortClick"}}}},
+        {{.name = u"eSA", .cls = CC::ComboBox, .parent = u"GroupBox4",
+          .bounds = {64, 104, 65, 21}, .caption = u"0", .accessibleName = u"SAn",
           .color = clSilver, .tabOrder = 3, .items = Numbers(0, 7), .itemHeight = 13,
-          .events = {{u"OnClick"_qs, u"eSAClick"_qs}}}},
-        {{.name = u"eRA"_qs, .cls = CC::ComboBox, .parent = u"GroupBox4"_qs,
-          .bounds = {64, 128, 65, 21}, .caption = u"8"_qs, .accessibleName = u"RAn"_qs,
+          .events = {{u"OnClick", u"eSAClick"}}}},
+        {{.name = u"eRA", .cls = CC::ComboBox, .parent = u"GroupBox4",
+          .bounds = {64, 128, 65, 21}, .caption = u"8", .accessibleName = u"RAn",
           .color = clSilver, .tabOrder = 4, .items = Numbers(8, 15), .itemHeight = 13,
-          .events = {{u"OnChange"_qs, u"eRAChange"_qs}}}},
-        {{.name = u"Timer1"_qs, .cls = CC::Timer, .parent = u"Form1"_qs, .enabled = false,
-          .interval = 100, .events = {{u"OnTimer"_qs, u"Timer1Timer"_qs}}}},
+          .events = {{u"OnChange", u"eRAChange"}}}},
+        {{.name = u"Timer1", .cls = CC::Timer, .parent = u"Form1", .enabled = false,
+          .interval = 100, .events = {{u"OnTimer", u"Timer1Timer"}}}},
         // clang-format on
     };
 }
@@ -173,14 +172,14 @@ std::vector<Row> Rows()
 FormDescription Build()
 {
     FormDescription form{
-        .name = u"Form1"_qs,
-        .caption = u"DI / DO Demo "_qs,
+        .name = u"Form1",
+        .caption = u"DI / DO Demo ",
         .frame = {290, 215, 463, 292},
         // What a classic frame of 463 x 292 leaves inside it.
         .clientSize = {455, 265},
         .color = TColor(8421440),
         .font = Font(10, clWindowText, DEFAULT_CHARSET),
-        .events = {{u"OnCreate"_qs, u"FormCreate"_qs}, {u"OnClose"_qs, u"FormClose"_qs}},
+        .events = {{u"OnCreate", u"FormCreate"}, {u"OnClose", u"FormClose"}},
         .components = {},
     };
     for (Row& row : Rows()) {

@@ -3,6 +3,7 @@
 // the colour of each input indicator means. What reaches a reader over the
 // desktop's bus is checked in screenreader/.
 #include "support/PanelTest.h"
+#include "vcl/qt/Shape.h"
 
 #include <QAccessible>
 #include <QtGui/private/qguiapplication_p.h>
@@ -66,7 +67,7 @@ private:
     }
     static void Hear(QAccessibleEvent* event)
     {
-        if (qobject_cast<vcl::TShape*>(event->object()) == nullptr)
+        if (qobject_cast<vcl::qt::Shape*>(event->object()) == nullptr)
             return;
         QAccessibleInterface* iface = event->accessibleInterface();
         const QString name = iface->text(QAccessible::Name);
@@ -118,7 +119,7 @@ protected:
     {
         Values values;
         for (int n = 0; n < 16; ++n) {
-            QAccessibleInterface* iface = Accessible(Indicator(n));
+            QAccessibleInterface* iface = Accessible(W(Indicator(n)));
             values[n] = iface->text(QAccessible::Description);
             EXPECT_EQ(iface->text(QAccessible::Value), values[n]) << n;
             const QAccessible::State state = iface->state();
@@ -151,7 +152,7 @@ TEST_F(AccessibilityTest, EveryControlTheOperatorUsesHasANameAndRole)
         {u"eRA"_qs, QAccessible::ComboBox, u"RAn"_qs, u"Label2"_qs},
     };
     for (int t = 0; t < 16; ++t) {
-        const QString digit = vcl::IntToHex(std::uint32_t(t), 1);
+        const QString digit = support::Q(vcl::IntToHex(std::uint32_t(t), 1));
         controls.push_back(
             {u"CheckBox"_qs + vcl::IntToStr(t + 1), QAccessible::CheckBox, u"Output "_qs + digit});
         controls.push_back({u"spIn"_qs + vcl::IntToHex(std::uint32_t(t), 2), QAccessible::CheckBox,

@@ -43,15 +43,15 @@ protected:
     /// loop runs again.
     void Queue(const Queued& event)
     {
-        QWindow* window = form->windowHandle();
+        QWindow* window = Window()->windowHandle();
         if (event.click == nullptr) {
             QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::AsynchronousDelivery>(
                 window);
             return;
         }
         QWidget* control = Find(QString::fromUtf8(event.click));
-        const QPointF local = control->mapTo(form, control->rect().center());
-        const QPointF global = form->mapToGlobal(local);
+        const QPointF local = control->mapTo(Window(), control->rect().center());
+        const QPointF global = Window()->mapToGlobal(local);
         using Async = QWindowSystemInterface::AsynchronousDelivery;
         QWindowSystemInterface::handleMouseEvent<Async>(window, local, global, Qt::LeftButton,
                                                         Qt::LeftButton, QEvent::MouseButtonPress);
@@ -80,7 +80,7 @@ TEST_P(ClosedFormTest, NothingQueuedBehindTheCloseReachesTheDriver)
     QCoreApplication::sendPostedEvents();
 
     EXPECT_TRUE(form->Closed());
-    EXPECT_FALSE(form->isVisible());
+    EXPECT_FALSE(form->Visible());
     EXPECT_FALSE(form->Timer1->Enabled());
     ASSERT_FALSE(fake::Calls().empty());
     EXPECT_EQ(fake::Calls().back(), fake::Close());

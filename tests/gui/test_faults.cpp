@@ -70,12 +70,12 @@ TEST_P(FaultTest, PanelShowsTheFailureAndKeepsRunning)
 
     if (c.message != nullptr) {
         EXPECT_EQ(boxes, std::vector{Notice(QString::fromLatin1(c.message))});
-        EXPECT_EQ(form->eTotal->text(), u"0"_qs);
-        EXPECT_FALSE(form->Button1->isEnabled());
+        EXPECT_EQ(support::Q(form->eTotal->Text()), u"0"_qs);
+        EXPECT_FALSE(form->Button1->Enabled());
         // Nothing can start the panel or drive an output...
         Click(u"Button1"_qs);
         Click(Box(3));
-        EXPECT_EQ(form->Button1->text(), u"Active"_qs);
+        EXPECT_EQ(support::Q(form->Button1->Caption()), u"Active"_qs);
         EXPECT_FALSE(Box(3)->Checked());
         // ...but the window still closes, and closes the driver once.
         Click(u"Button2"_qs);
@@ -83,7 +83,7 @@ TEST_P(FaultTest, PanelShowsTheFailureAndKeepsRunning)
         EXPECT_EQ(fake::Calls(), (std::vector{fake::Init(), fake::Close()}));
         return;
     }
-    ASSERT_TRUE(form->Button1->isEnabled());
+    ASSERT_TRUE(form->Button1->Enabled());
     const std::uint16_t b = std::uint16_t(QString::fromLatin1(c.board).toUShort());
     Enter(u"eSelect"_qs, QString::fromLatin1(c.board));
 
@@ -97,7 +97,7 @@ TEST_P(FaultTest, PanelShowsTheFailureAndKeepsRunning)
     EXPECT_TRUE(Box(3)->Checked());
     EXPECT_TRUE(Box(6)->Checked());
     EXPECT_EQ(DOData, 0x0024);
-    EXPECT_EQ(form->Button1->text(), u"Stop"_qs);
+    EXPECT_EQ(support::Q(form->Button1->Caption()), u"Stop"_qs);
     EXPECT_TRUE(form->Timer1->Enabled());
 
     // The driver recovers while the panel polls: the next send carries every

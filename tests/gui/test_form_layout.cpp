@@ -6,12 +6,15 @@
 #include "vcl/Timer.h"
 #include "window/Form1.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QFile>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QGroupBox>
 #include <QImage>
+#include <QLabel>
 #include <QPalette>
 #include <QRawFont>
 #include <algorithm>
@@ -24,7 +27,7 @@ namespace {
 
 enum class Kind { Button, GroupBox, Label, CheckBox, Edit, ComboBox, Shape, Timer };
 
-bool IsKind(QObject* object, Kind kind)
+bool IsKind(vcl::TComponent* object, Kind kind)
 {
     switch (kind) {
     case Kind::Button:
@@ -133,21 +136,28 @@ protected:
         ASSERT_TRUE(boxes.empty());
     }
 
-    QObject* Component(const QString& name) const
+    vcl::TComponent* Component(const QString& name) const
     {
-        QObject* component = form->FindComponent(name);
+        vcl::TComponent* component = form->FindComponent(support::V(name));
         EXPECT_NE(component, nullptr) << "no " << name.toStdString();
         return component;
     }
 
-    static QString ParentName(QObject* component) { return component->parent()->objectName(); }
+    static QWidget* WidgetOf(vcl::TComponent* component)
+    {
+        return W(dynamic_cast<vcl::TControl*>(component));
+    }
+    static QString ParentName(vcl::TComponent* component)
+    {
+        return WidgetOf(component)->parentWidget()->objectName();
+    }
 };
 
 TEST_F(FormLayoutTest, ComponentsAreCreatedInOrder)
 {
     QStringList created;
-    for (QObject* component : form->Components())
-        created << component->objectName();
+    for (vcl::TComponent* component : form->Components())
+        created << support::Q(component->Name());
     EXPECT_EQ(created, ExpectedCreationOrder());
 }
 
@@ -155,16 +165,18 @@ TEST_F(FormLayoutTest, SingleComponentsHaveTheirClassParentPlaceAndCaption)
 {
     for (const Single& s : kSingles) {
         SCOPED_TRACE(s.name);
-        auto* widget = qobject_cast<QWidget*>(Component(QString::fromLatin1(s.name)));
+        vcl::TComponent* component = Component(QString::fromLatin1(s.name));
+        QWidget* widget = WidgetOf(component);
         ASSERT_NE(widget, nullptr);
-        EXPECT_TRUE(IsKind(widget, s.kind));
-        EXPECT_EQ(ParentName(widget), QString::fromLatin1(s.parent));
+        EXPECT_TRUE(IsKind(component, s.kind));
+        EXPECT_EQ(ParentName(component), QString::fromLatin1(s.parent));
         EXPECT_EQ(widget->geometry(), s.bounds);
         EXPECT_EQ(CaptionOf(widget), s.caption);
     }
-    QObject* timer = Component(u"Timer1"_qs);
+    vcl::TComponent* timer = Component(u"Timer1"_qs);
     EXPECT_TRUE(IsKind(timer, Kind::Timer));
-    EXPECT_EQ(timer->parent(), form);
+    EXPECT_EQ(timer->Owner(), form);
+    EXPECT_EQ(vcl::qt::TimerOf(vcl::As<vcl::TTimer>(timer))->parent(), Window());
 }
 
 // Bit t sits in column t mod 8 and row t div 8, 26 px and 39 px apart.
@@ -177,25 +189,26 @@ TEST_F(FormLayoutTest, RepeatedComponentsFollowTheRuleOfTheirBit)
 
         auto* box = vcl::As<vcl::TCheckBox>(Component(u"CheckBox"_qs + QString::number(t + 1)));
         EXPECT_EQ(ParentName(box), u"GroupBox1"_qs);
-        EXPECT_EQ(box->geometry(), QRect(39 + 26 * x, 39 + 39 * y, 14, 14));
+        EXPECT_EQ(W(box)->geometry(), QRect(39 + 26 * x, 39 + 39 * y, 14, 14));
         EXPECT_EQ(box->Tag, t);
-        EXPECT_EQ(box->text(), QString());
+        EXPECT_EQ(Find<QAbstractButton>(support::Q(box->Name()))->text(), QString());
 
         auto* indicator = vcl::As<vcl::TShape>(Component(u"spIn"_qs + Hex2(t)));
         EXPECT_EQ(ParentName(indicator), u"GroupBox2"_qs);
-        EXPECT_EQ(indicator->geometry(), QRect(43 + 26 * x, 39 + 39 * y, 14, 24));
+        EXPECT_EQ(W(indicator)->geometry(), QRect(43 + 26 * x, 39 + 39 * y, 14, 24));
         EXPECT_EQ(indicator->Tag, t);
         EXPECT_EQ(indicator->Shape(), TShapeType::stCircle);
 
         auto* shadow = vcl::As<vcl::TShape>(Component(u"Shape"_qs + QString::number(2 * t + 1)));
         EXPECT_EQ(ParentName(shadow), u"GroupBox2"_qs);
-        EXPECT_EQ(shadow->geometry(), QRect(39 + 26 * x, 46 + 39 * y, 14, 13));
-        EXPECT_EQ(shadow->geometry().topLeft(), indicator->geometry().topLeft() + QPoint(-4, 7));
+        EXPECT_EQ(W(shadow)->geometry(), QRect(39 + 26 * x, 46 + 39 * y, 14, 13));
+        EXPECT_EQ(W(shadow)->geometry().topLeft(),
+                  W(indicator)->geometry().topLeft() + QPoint(-4, 7));
         EXPECT_EQ(shadow->Tag, 0);
         EXPECT_EQ(shadow->Shape(), TShapeType::stCircle);
 
         // The even numbers of the shape series do not exist.
-        EXPECT_EQ(form->FindComponent(u"Shape"_qs + QString::number(2 * t + 2)), nullptr);
+        EXPECT_EQ(form->FindComponent(u"Shape" + vcl::IntToStr(2 * t + 2)), nullptr);
     }
     // Spot checks of the rule at bit 10 (column 2, lower row).
     EXPECT_EQ(Find(u"CheckBox11"_qs)->pos(), QPoint(91, 78));
@@ -208,8 +221,8 @@ TEST_F(FormLayoutTest, StatesAreTheDesignValuesAfterStartUp)
     EXPECT_FALSE(Find(u"GroupBox1"_qs)->isEnabled());
     for (int k = 1; k <= 16; ++k) {
         auto* box = Box(k);
-        EXPECT_FALSE(box->isChecked()) << k;
-        EXPECT_FALSE(box->isEnabled()) << k;
+        EXPECT_FALSE(box->Checked()) << k;
+        EXPECT_FALSE(box->Enabled()) << k;
     }
     for (int t = 0; t < 16; ++t) {
         EXPECT_EQ(Indicator(t)->BrushColor(), vcl::clBlack) << t;
@@ -230,7 +243,7 @@ TEST_F(FormLayoutTest, StatesAreTheDesignValuesAfterStartUp)
         {"eRA", {u"8"_qs, u"9"_qs, u"10"_qs, u"11"_qs, u"12"_qs, u"13"_qs, u"14"_qs, u"15"_qs}},
     };
     for (const auto& [name, items] : lists) {
-        auto* combo = Find<vcl::TComboBox>(QString::fromLatin1(name));
+        auto* combo = Find<QComboBox>(QString::fromLatin1(name));
         QStringList shown;
         for (int i = 0; i < combo->count(); ++i)
             shown << combo->itemText(i);
@@ -247,9 +260,10 @@ TEST_F(FormLayoutTest, StatesAreTheDesignValuesAfterStartUp)
 
 TEST_F(FormLayoutTest, WindowHasItsCaptionPositionAndClientSize)
 {
-    EXPECT_EQ(form->windowTitle(), u"DI / DO Demo "_qs);
-    EXPECT_EQ(form->pos(), QPoint(290, 215));
-    EXPECT_EQ(form->size(), QSize(455, 265));
+    EXPECT_EQ(Window()->windowTitle(), u"DI / DO Demo "_qs);
+    EXPECT_EQ(form->Caption(), vcl::String(u"DI / DO Demo "));
+    EXPECT_EQ(Window()->pos(), QPoint(290, 215));
+    EXPECT_EQ(Window()->size(), QSize(455, 265));
 }
 
 TEST_F(FormLayoutTest, ColoursFillTheFormGroupsAndFields)
@@ -271,7 +285,7 @@ TEST_F(FormLayoutTest, ColoursFillTheFormGroupsAndFields)
         {"eRA", QPalette::Base, QColor(192, 192, 192)},
     };
     for (const auto& c : cases) {
-        QWidget* widget = c.name ? Find(QString::fromLatin1(c.name)) : form;
+        QWidget* widget = c.name ? Find(QString::fromLatin1(c.name)) : Window();
         SCOPED_TRACE(widget->objectName().toStdString());
         EXPECT_EQ(widget->palette().color(c.role), c.colour);
         if (c.role == QPalette::Window) {
@@ -281,7 +295,7 @@ TEST_F(FormLayoutTest, ColoursFillTheFormGroupsAndFields)
     // What is painted shows exactly those colours, at points clear of any
     // child: inside each group's frame (by its lines and in the middle), in
     // its caption strip, and on the form.
-    const QImage image = form->grab().toImage();
+    const QImage image = Window()->grab().toImage();
     const std::pair<QPoint, QColor> painted[] = {
         {{22, 100}, QColor(0, 255, 0)},      {{150, 112}, QColor(0, 255, 0)},
         {{281, 80}, QColor(0, 255, 0)},      {{150, 14}, QColor(0, 255, 0)},
@@ -338,7 +352,7 @@ TEST_F(FormLayoutTest, GroupFramesShowTheirLinesAroundTheFill)
 const vcl::FontDescription& DescribedFont(const char* name)
 {
     const vcl::FormDescription& form = window::Form1Description();
-    QString wanted = name ? QString::fromLatin1(name) : form.name;
+    vcl::String wanted = name ? vcl::String::FromUtf8(name) : form.name;
     for (;;) {
         const auto component =
             std::find_if(form.components.begin(), form.components.end(),
@@ -382,7 +396,7 @@ TEST_F(FormLayoutTest, FontsHaveTheirSizeWeightAndColour)
         {"eRA", 10, false, windowText, vcl::DEFAULT_CHARSET},
     };
     for (const auto& c : cases) {
-        QWidget* widget = c.name ? Find(QString::fromLatin1(c.name)) : form;
+        QWidget* widget = c.name ? Find(QString::fromLatin1(c.name)) : Window();
         SCOPED_TRACE(widget->objectName().toStdString());
         const QFontInfo info(widget->font());
         EXPECT_EQ(info.pixelSize(), c.pixels);
@@ -419,7 +433,7 @@ TEST_F(FormLayoutTest, TextIsDrawnWithTheShippedFace)
                   widget->font().bold() ? bold : regular);
     }
     // Message boxes and anything else built later take the form's font.
-    EXPECT_EQ(QApplication::font(), form->font());
+    EXPECT_EQ(QApplication::font(), Window()->font());
 }
 
 // Each digit of a heading stands over the centre of the control of its bit,
@@ -468,7 +482,7 @@ TEST_F(FormLayoutTest, EachIndicatorIsPaintedAboveItsShadow)
     const QImage image = Find(u"GroupBox2"_qs)->grab().toImage();
     for (int t = 0; t < 16; ++t) {
         SCOPED_TRACE(t);
-        const QRect indicator = Indicator(t)->geometry();
+        const QRect indicator = W(Indicator(t))->geometry();
         // The indicator's 14 px circle sits in the middle of its 14 x 24 rectangle; its centre
         // also lies inside the shadow's circle.
         const QPoint centre = indicator.topLeft() + QPoint(7, 12);
@@ -496,13 +510,13 @@ TEST_F(FormLayoutTest, FindComponentIgnoresLetterCase)
         {"", nullptr},
     };
     for (const auto& [lookup, found] : cases) {
-        QObject* component = form->FindComponent(QString::fromLatin1(lookup));
+        vcl::TComponent* component = form->FindComponent(vcl::String::FromUtf8(lookup));
         if (found == nullptr) {
             EXPECT_EQ(component, nullptr) << lookup;
         } else {
             ASSERT_NE(component, nullptr) << lookup;
-            EXPECT_EQ(component->objectName(), QString::fromLatin1(found)) << lookup;
-            EXPECT_EQ(component, Find<QObject>(QString::fromLatin1(found))) << lookup;
+            EXPECT_EQ(component->Name(), vcl::String::FromUtf8(found)) << lookup;
+            EXPECT_EQ(component, Find<vcl::TComponent>(QString::fromLatin1(found))) << lookup;
         }
     }
 }
@@ -515,8 +529,8 @@ TEST(FormConstruction, BuildingTheFormCallsNoDriver)
     {
         TForm1 built;
         EXPECT_TRUE(fake::Calls().empty());
-        EXPECT_EQ(built.Button1->text(), u"Button1"_qs);
-        EXPECT_TRUE(built.Button1->isEnabled());
+        EXPECT_EQ(built.Button1->Caption(), vcl::String(u"Button1"));
+        EXPECT_TRUE(built.Button1->Enabled());
         EXPECT_EQ(built.Components().size(), std::size_t(68));
     }
     fake::Reset();

@@ -25,13 +25,13 @@ protected:
 
     void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
-        QTest::keyClick(form->windowHandle(), key, modifiers);
+        QTest::keyClick(Window()->windowHandle(), key, modifiers);
     }
 
     /// A key held down long enough to repeat, then let go.
     void Hold(Qt::Key key, int repeats)
     {
-        QWindow* window = form->windowHandle();
+        QWindow* window = Window()->windowHandle();
         QTest::simulateEvent(window, true, key, Qt::NoModifier, {}, false);
         for (int i = 0; i < repeats; ++i) {
             QTest::simulateEvent(window, false, key, Qt::NoModifier, {}, true);
@@ -60,7 +60,8 @@ TEST_F(KeyboardTest, FocusChainFollowsEachParentsOrder)
     QWidget* start = Find(u"Button1"_qs);
     QWidget* widget = start;
     do {
-        if ((widget->focusPolicy() & Qt::TabFocus) && form->FindComponent(widget->objectName()))
+        if ((widget->focusPolicy() & Qt::TabFocus) &&
+            form->FindComponent(support::V(widget->objectName())))
             chain << widget->objectName();
         widget = widget->nextInFocusChain();
     } while (widget != start);

@@ -66,8 +66,8 @@ TEST_F(OutputsTest, SpaceOnAFocusedBoxDrivesItsOutput)
     StartStop();
     fake::Reset();
     vcl::TCheckBox* box = Box(5);
-    box->setFocus();
-    QTest::keyClick(box, Qt::Key_Space);
+    W(box)->setFocus();
+    QTest::keyClick(W(box), Qt::Key_Space);
     EXPECT_TRUE(box->Checked());
     EXPECT_EQ(Sends(), SendsOf({0x0010}));
 }
@@ -123,9 +123,10 @@ TEST_F(OutputsTest, SenderThatIsNoCheckBoxIsReportedAndSendsNothing)
     StartStop();
     Tick(3);
     fake::Reset();
-    for (QObject* sender : {static_cast<QObject*>(panel->Button1),
-                            static_cast<QObject*>(panel->eSA), static_cast<QObject*>(nullptr)}) {
-        SCOPED_TRACE(sender ? sender->objectName().toStdString() : "null");
+    for (vcl::TComponent* sender :
+         {static_cast<vcl::TComponent*>(panel->Button1), static_cast<vcl::TComponent*>(panel->eSA),
+          static_cast<vcl::TComponent*>(nullptr)}) {
+        SCOPED_TRACE(sender ? sender->Name().ToUtf8() : "null");
         boxes.clear();
         // As an event of that sender would run it: under the handler guard.
         EXPECT_FALSE(vcl::Guard([&] { panel->CheckBox1Click(sender); }));
@@ -143,7 +144,7 @@ TEST_F(OutputsTest, IdlePanelIgnoresClicksOnTheBoxes)
     auto clickAll = [&] {
         for (int k = 1; k <= 16; ++k) {
             Tick(k);
-            QTest::keyClick(Box(k), Qt::Key_Space);
+            QTest::keyClick(W(Box(k)), Qt::Key_Space);
         }
     };
     clickAll(); // right after start-up

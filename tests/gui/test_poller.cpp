@@ -50,7 +50,7 @@ TEST_F(PollerTest, EachTickPaintsRedForOnesAndBlackForZeros)
 TEST_F(PollerTest, StartSendsTwiceAndTheFirstReceiveComesOneIntervalLater)
 {
     Launch();
-    auto* timer = form->findChild<vcl::TTimer*>(u"Timer1"_qs);
+    auto* timer = Find<vcl::TTimer>(u"Timer1"_qs);
     ASSERT_NE(timer, nullptr);
     fake::Driver().inputWord = 0x0005;
 
@@ -85,8 +85,8 @@ TEST_F(PollerTest, ReceiveAddressesTheBoardPortAndReceiveAddressChosenBeforeStar
     Enter(u"eSelect"_qs, u"2"_qs);
     QTest::keyClick(Find(u"ePort"_qs), Qt::Key_Down); // 0 -> 1
     Enter(u"eRA"_qs, u"12"_qs);
-    ASSERT_EQ(form->ePort->Text(), u"1"_qs);
-    ASSERT_EQ(form->eRA->Text(), u"12"_qs);
+    ASSERT_EQ(form->ePort->Text(), vcl::String(u"1"));
+    ASSERT_EQ(form->eRA->Text(), vcl::String(u"12"));
 
     Click(u"Button1"_qs);
     ASSERT_TRUE(NextTick());
@@ -142,13 +142,13 @@ TEST_F(PollerTest, FailedReceiveShowsGreyUntilTheNextGoodOne)
     }
     // The failure is shown by the indicators only.
     EXPECT_TRUE(boxes.empty());
-    EXPECT_EQ(form->Button1->text(), u"Stop"_qs);
+    EXPECT_EQ(support::Q(form->Button1->Caption()), u"Stop"_qs);
 }
 
 TEST_F(PollerTest, StopFreezesTheIndicatorsAndRestartRepaintsFromItsFirstTick)
 {
     Launch();
-    auto* timer = form->findChild<vcl::TTimer*>(u"Timer1"_qs);
+    auto* timer = Find<vcl::TTimer>(u"Timer1"_qs);
     ASSERT_NE(timer, nullptr);
     fake::Driver().inputWord = 0x0005;
     Click(u"Button1"_qs);
@@ -156,7 +156,7 @@ TEST_F(PollerTest, StopFreezesTheIndicatorsAndRestartRepaintsFromItsFirstTick)
 
     fake::Driver().inputWord = 0xFFFF;
     Click(u"Button1"_qs);
-    ASSERT_EQ(form->Button1->text(), u"Active"_qs);
+    ASSERT_EQ(support::Q(form->Button1->Caption()), u"Active"_qs);
     const std::vector<fake::Call> atStop = fake::Calls();
     LetThreeIntervalsPass(*timer);
     EXPECT_FALSE(timer->Enabled());

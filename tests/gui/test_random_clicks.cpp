@@ -39,7 +39,7 @@ TEST_F(RandomClicksTest, EverySendCarriesTheWholeImageAndTheLastIsWhatTheBoxesSh
             fake::Driver().inputWord = call.data;
     });
     Click(u"Button1"_qs);
-    ASSERT_EQ(form->Button1->text(), u"Stop"_qs);
+    ASSERT_EQ(support::Q(form->Button1->Caption()), u"Stop"_qs);
 
     std::mt19937 random(20240611u);
     std::uint16_t image = 0;

@@ -20,13 +20,17 @@ protected:
     /// The pixels the window system holds for the form right now.
     QImage OnScreen() const
     {
-        return form->screen()
-            ->grabWindow(form->winId())
+        return Window()
+            ->screen()
+            ->grabWindow(Window()->winId())
             .toImage()
             .convertToFormat(QImage::Format_RGB32);
     }
     /// The form painted afresh, every widget in full.
-    QImage Fresh() const { return form->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+    QImage Fresh() const
+    {
+        return Window()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
 
     /// Polls once with `word` (or a failed read), then stops, so the colours
     /// hold still while the window is compared.
@@ -70,8 +74,8 @@ TEST_F(RepaintTest, ColourChangeRepaintsTheIndicatorsAlone)
     ShowOneTick(0x0000, false);
     PaintCounter indicators, behind;
     for (int bit = 0; bit < 16; ++bit) {
-        indicators.Watch(Indicator(bit));
-        behind.Watch(Find<QWidget>(u"Shape"_qs + vcl::IntToStr(2 * bit + 1)));
+        indicators.Watch(W(Indicator(bit)));
+        behind.Watch(Find<QWidget>(u"Shape"_qs + support::Q(vcl::IntToStr(2 * bit + 1))));
     }
     behind.Watch(Find<QWidget>(u"GroupBox2"_qs));
     ShowOneTick(0xFFFF, false);

@@ -19,7 +19,7 @@ class RunControlTest : public PanelTest
 protected:
     void StartStop() { Click(u"Button1"_qs); }
     QString Caption() const { return Find<QAbstractButton>(u"Button1"_qs)->text(); }
-    vcl::TTimer* Timer() const { return form->findChild<vcl::TTimer*>(u"Timer1"_qs); }
+    vcl::TTimer* Timer() const { return Find<vcl::TTimer>(u"Timer1"_qs); }
 
     /// Clicks into a closed combo box and moves down its list with the arrow key.
     void ArrowDownTo(const QString& name, const QString& entry)

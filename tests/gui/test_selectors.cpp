@@ -3,7 +3,9 @@
 // is operated as the operator does it: the mouse on the open list, the arrow
 // keys on the closed box, or typing over the text.
 #include "support/PanelTest.h"
+#include "vcl/qt/ComboBox.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QLineEdit>
@@ -12,7 +14,8 @@
 #include <vector>
 
 using fake::Entry;
-using vcl::TComboBox;
+// The selectors are tested as the Qt port builds them.
+using TComboBox = vcl::qt::ComboBox;
 
 void PrintTo(const QString& text, std::ostream* out)
 {
@@ -276,9 +279,9 @@ TEST_F(SelectorsTest, ReceiveAddressKeepsItsNumberThroughARejectedText)
 // cursor and the completed part stay as they were.
 TEST(ComboBoxTriggers, CompletionThatReachesAnEntrySelectsIt)
 {
-    TComboBox combo;
+    TComboBox combo(nullptr);
     combo.addItems({u"8"_qs, u"9"_qs, u"10"_qs, u"11"_qs, u"12"_qs});
-    combo.SetText(u"8"_qs);
+    combo.setEditText(u"8"_qs);
     QSignalSpy selected(&combo, &TComboBox::entrySelected);
     QSignalSpy changed(&combo, &QComboBox::editTextChanged);
     combo.show();
@@ -306,7 +309,7 @@ TEST(ComboBoxTriggers, CompletionThatReachesAnEntrySelectsIt)
     EXPECT_EQ(changed.count(), 4);
 
     // The program's own text is no choice of the operator's.
-    combo.SetText(u"9"_qs);
+    combo.setEditText(u"9"_qs);
     EXPECT_EQ(selected.count(), 2);
     EXPECT_EQ(changed.count(), 5);
 }

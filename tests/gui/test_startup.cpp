@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QPushButton>
 #include <QWindow>
 #include <optional>
 #include <tuple>
@@ -76,7 +77,7 @@ protected:
         // Whether the window had appeared when each box came up.
         vcl::SetMessageBoxHook([this](const vcl::MessageBoxRequest& box) {
             boxes.push_back(box);
-            visibleAtBox.push_back(Form1 != nullptr && Form1->isVisible());
+            visibleAtBox.push_back(Form1 != nullptr && Form1->Visible());
         });
     }
 
@@ -100,14 +101,14 @@ TEST_P(StartupTest, ShowsWhatTheDriversOpenReported)
 
     EXPECT_EQ(fake::Calls(), std::vector{fake::Init()});
     EXPECT_EQ(boxes, ExpectedBoxes());
-    EXPECT_FALSE(vcl::MessageTitle().isEmpty());
+    EXPECT_FALSE(vcl::MessageTitle().IsEmpty());
     EXPECT_EQ(visibleAtBox, std::vector<bool>(boxes.size(), false))
         << "a box came up after the window had appeared";
 
-    EXPECT_EQ(form->eTotal->text(), QString::fromLatin1(c.total));
-    EXPECT_FALSE(form->eTotal->isEnabled());
-    EXPECT_EQ(form->Button1->text(), u"Active"_qs);
-    EXPECT_EQ(form->Button1->isEnabled(), c.ready);
+    EXPECT_EQ(support::Q(form->eTotal->Text()), QString::fromLatin1(c.total));
+    EXPECT_FALSE(form->eTotal->Enabled());
+    EXPECT_EQ(support::Q(form->Button1->Caption()), u"Active"_qs);
+    EXPECT_EQ(form->Button1->Enabled(), c.ready);
     EXPECT_EQ(PortNo, 0);
     EXPECT_EQ(SANo, 0);
     EXPECT_EQ(RANo, c.ready ? 8 : 0);
@@ -115,11 +116,11 @@ TEST_P(StartupTest, ShowsWhatTheDriversOpenReported)
     EXPECT_EQ(DOData, 0);
 
     // Idle either way: outputs locked, timer off, Exit and the selectors usable.
-    EXPECT_FALSE(form->GroupBox1->isEnabled());
+    EXPECT_FALSE(form->GroupBox1->Enabled());
     EXPECT_FALSE(form->Timer1->Enabled());
-    for (QWidget* usable : std::initializer_list<QWidget*>{form->Button2, form->eSelect,
-                                                           form->ePort, form->eSA, form->eRA})
-        EXPECT_TRUE(usable->isEnabled()) << usable->objectName().toStdString();
+    for (vcl::TControl* usable : std::initializer_list<vcl::TControl*>{
+             form->Button2, form->eSelect, form->ePort, form->eSA, form->eRA})
+        EXPECT_TRUE(usable->Enabled()) << usable->Name().ToUtf8();
 
     // The design caption is never what the operator sees.
     EXPECT_FALSE(watch.seen.isEmpty()) << "Button1 was never shown";
@@ -133,7 +134,7 @@ TEST_P(StartupTest, OutputBoxesCannotBeClickedRightAfterStart)
     for (int k = 1; k <= 16; ++k) {
         auto* box = Box(k);
         Click(box);
-        EXPECT_FALSE(box->isChecked()) << k;
+        EXPECT_FALSE(box->Checked()) << k;
     }
     EXPECT_EQ(fake::Calls(), std::vector{fake::Init()});
     EXPECT_EQ(DOData, 0);
@@ -168,11 +169,11 @@ protected:
     {
         switch (by) {
         case CloseBy::WidgetClose:
-            form->close();
+            form->Close();
             break;
         case CloseBy::WindowSystemClose:
-            ASSERT_NE(form->windowHandle(), nullptr);
-            form->windowHandle()->close();
+            ASSERT_NE(Window()->windowHandle(), nullptr);
+            Window()->windowHandle()->close();
             break;
         case CloseBy::ExitClicked:
             Click(u"Button2"_qs);
@@ -207,18 +208,18 @@ TEST_P(CloseAfterStartTest, ClosesTheDriverOnceAndWritesNothing)
     RequestClose(by);
     EXPECT_EQ(fake::Calls(), (std::vector{fake::Init(), fake::Close()}));
     EXPECT_TRUE(form->Closed());
-    EXPECT_FALSE(form->isVisible());
+    EXPECT_FALSE(form->Visible());
     EXPECT_EQ(timerOnAtDriverClose, false);
 
     // Later requests do not close the driver again: the ways above (which Qt
     // stops short once the platform window is gone), a close event delivered
     // to the form itself, and a close after the window was shown again.
-    form->close();
-    form->windowHandle()->close();
+    form->Close();
+    Window()->windowHandle()->close();
     QCloseEvent again;
-    QApplication::sendEvent(form, &again);
-    form->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+    QApplication::sendEvent(Window(), &again);
+    form->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Window()));
     RequestClose(by);
     EXPECT_EQ(fake::Calls(), (std::vector{fake::Init(), fake::Close()}));
 }
@@ -266,10 +267,10 @@ TEST_F(ShutdownTest, ExitIsLockedWhilePolling)
 {
     Launch();
     Click(u"Button1"_qs);
-    ASSERT_EQ(form->Button1->text(), u"Stop"_qs);
+    ASSERT_EQ(support::Q(form->Button1->Caption()), u"Stop"_qs);
     Click(u"Button2"_qs);
     EXPECT_FALSE(form->Closed());
-    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(form->Visible());
     EXPECT_TRUE(fake::CallsTo(Entry::DriverClose).empty());
 }
 

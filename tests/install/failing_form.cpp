@@ -7,7 +7,7 @@
 
 TForm1* Form1 = nullptr;
 
-TForm1::TForm1(QWidget* parent) : TForm(parent)
+TForm1::TForm1(vcl::TComponent* owner) : TForm(owner)
 {
     throw std::runtime_error("the form cannot be built");
 }

@@ -15,16 +15,16 @@ protected:
         ASSERT_TRUE(peer.Running());
         FormFixture::SetUp();
         Launch();
-        ASSERT_EQ(form->eTotal->text(), u"1"_qs);
+        ASSERT_EQ(support::Q(form->eTotal->Text()), u"1"_qs);
         ASSERT_TRUE(boxes.empty()) << "the driver did not open";
         Click(u"Button1"_qs);
-        ASSERT_EQ(form->Button1->text(), u"Stop"_qs);
+        ASSERT_EQ(support::Q(form->Button1->Caption()), u"Stop"_qs);
     }
 
     void TearDown() override
     {
         if (form)
-            form->close();
+            form->Close();
         FormFixture::TearDown();
     }
 
@@ -61,7 +61,7 @@ TEST_F(ModbusPanelTest, BoxesDriveCoilsInputsLightCirclesAndALostServerShowsGrey
     // The panel keeps running on: the next ticks stay grey.
     ASSERT_TRUE(NextTick());
     EXPECT_EQ(Shown(), AllOf(vcl::clGray));
-    EXPECT_EQ(form->Button1->text(), u"Stop"_qs);
+    EXPECT_EQ(support::Q(form->Button1->Caption()), u"Stop"_qs);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // device resolution rather than enlarged from a small bitmap. The ratio is
 // fixed per process; CTest runs this executable at ratio 1 and at ratio 2.
 #include "support/PanelTest.h"
+#include "vcl/qt/Shape.h"
 #include "window/Form1.h"
 
 #include <QImage>
@@ -19,7 +20,7 @@ constexpr QRgb kGray = 0xFF808080;
 
 QRgb Rgb(TColor color)
 {
-    return vcl::ToQColor(color).rgb();
+    return vcl::qt::ToQColor(color).rgb();
 }
 
 struct Counts
@@ -36,8 +37,8 @@ protected:
     {
         PanelTest::SetUp();
         Launch();
-        ratio = qRound(form->devicePixelRatioF());
-        ASSERT_EQ(form->devicePixelRatioF(), ratio) << "these checks need a whole ratio";
+        ratio = qRound(Window()->devicePixelRatioF());
+        ASSERT_EQ(Window()->devicePixelRatioF(), ratio) << "these checks need a whole ratio";
 
         // A running panel, stopped once the inputs have arrived: red and black
         // indicators, and two ticked outputs.
@@ -54,16 +55,19 @@ protected:
         }));
         Click(u"Button1"_qs);
 
-        scaled = form->grab().toImage();
-        plain = QImage(form->size(), QImage::Format_RGB32);
+        scaled = Window()->grab().toImage();
+        plain = QImage(Window()->size(), QImage::Format_RGB32);
         plain.setDevicePixelRatio(1);
-        form->render(&plain);
+        Window()->render(&plain);
     }
 
     static TColor InputColour(int t) { return ((kInputs >> t) & 1) ? vcl::clRed : vcl::clBlack; }
 
     /// Where a logical point of a control lies on the form, in logical pixels.
-    QPoint OnForm(const QWidget* widget, QPoint point) const { return widget->mapTo(form, point); }
+    QPoint OnForm(const QWidget* widget, QPoint point) const
+    {
+        return widget->mapTo(Window(), point);
+    }
 
     /// Whether every device pixel of the logical pixel `at` has this colour.
     bool DeviceBlockIs(QPoint at, QRgb colour) const
@@ -113,11 +117,12 @@ protected:
 
 TEST_F(ScalingTest, WindowIsItsLogicalSizeTimesTheRatio)
 {
-    EXPECT_EQ(form->devicePixelRatioF(),
+    EXPECT_EQ(Window()->devicePixelRatioF(),
               qEnvironmentVariable("QT_SCALE_FACTOR", u"1"_qs).toDouble())
         << "the display's ratio is not the one this run was started with";
-    EXPECT_EQ(form->size(), window::Form1Description().clientSize) << "in logical pixels";
-    EXPECT_EQ(scaled.size(), form->size() * ratio);
+    const vcl::TSize client = window::Form1Description().clientSize;
+    EXPECT_EQ(Window()->size(), QSize(client.Width, client.Height)) << "in logical pixels";
+    EXPECT_EQ(scaled.size(), Window()->size() * ratio);
     EXPECT_EQ(scaled.devicePixelRatio(), ratio);
 }
 
@@ -153,7 +158,7 @@ TEST_F(ScalingTest, IndicatorsAndShadowsKeepTheirPlacesAndColours)
 {
     for (int t = 0; t < 16; ++t) {
         SCOPED_TRACE(t);
-        const vcl::TShape* indicator = Indicator(t);
+        const auto* indicator = static_cast<const vcl::qt::Shape*>(W(Indicator(t)));
         // The centre of the indicator's 14 px circle, and two pixels left of
         // it, well inside the shadow's circle: its grey rim.
         const QPoint centre = OnForm(indicator, {7, 12});
@@ -171,7 +176,7 @@ TEST_F(ScalingTest, CirclesAreDrawnAtTheDeviceResolution)
 {
     for (int t = 0; t < 16; ++t) {
         SCOPED_TRACE(t);
-        const vcl::TShape* indicator = Indicator(t);
+        const auto* indicator = static_cast<const vcl::qt::Shape*>(W(Indicator(t)));
         const QRgb fill = Rgb(InputColour(t));
         const QPoint centre = OnForm(indicator, {7, 12}) * ratio;
         const QRgb beneath = scaled.pixel(OnForm(indicator, {0, 0}) * ratio);

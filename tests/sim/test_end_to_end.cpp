@@ -14,12 +14,12 @@ protected:
     {
         FormFixture::SetUp();
         Launch();
-        ASSERT_TRUE(form->Button1->isEnabled()) << "the stand-in did not open";
+        ASSERT_TRUE(form->Button1->Enabled()) << "the stand-in did not open";
     }
 
     void TearDown() override
     {
-        form->close();
+        form->Close();
         FormFixture::TearDown();
     }
 
@@ -62,7 +62,7 @@ TEST_F(EndToEndTest, BoardBeyondTheSimulatedSetShowsGreyUntilAnExistingOneIsChos
 
     Enter(u"eSelect"_qs, u"5"_qs);
     Click(u"Button1"_qs);
-    ASSERT_EQ(form->Button1->text(), u"Stop"_qs);
+    ASSERT_EQ(support::Q(form->Button1->Caption()), u"Stop"_qs);
     ASSERT_TRUE(NextTick());
     const Colours grey = AllOf(vcl::clGray);
     EXPECT_EQ(Shown(), grey);

@@ -49,8 +49,8 @@ protected:
         printed = capture.Text();
         form = Form1;
         ASSERT_NE(form, nullptr);
-        form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+        form->Show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(vcl::qt::WidgetOf(form)));
     }
 
     void TearDown() override
@@ -75,10 +75,10 @@ TEST_P(SimulatedStartupTest, ShowsWhatTheStandInReportsAndStillCloses)
     if (c.message)
         expected.push_back(Notice(QString::fromLatin1(c.message)));
     EXPECT_EQ(boxes, expected);
-    EXPECT_EQ(form->eTotal->text(), QString::fromLatin1(c.total));
-    EXPECT_EQ(form->Button1->text(), u"Active"_qs);
+    EXPECT_EQ(support::Q(form->eTotal->Text()), QString::fromLatin1(c.total));
+    EXPECT_EQ(support::Q(form->Button1->Caption()), u"Active"_qs);
     const bool ready = c.message == nullptr;
-    EXPECT_EQ(form->Button1->isEnabled(), ready);
+    EXPECT_EQ(form->Button1->Enabled(), ready);
     if (c.printsSetting) {
         EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
         EXPECT_NE(printed.find("QEL_SIM_BOARDS"), std::string::npos) << printed;
@@ -91,11 +91,11 @@ TEST_P(SimulatedStartupTest, ShowsWhatTheStandInReportsAndStillCloses)
     EXPECT_EQ(QEL_ReceiveRABoard(0, 0, 8, &word) == 0, ready);
 
     // Exit, with the mouse, closes the window and the stand-in with it.
-    QWidget* exit = form->Button2;
+    QWidget* exit = vcl::qt::WidgetOf(form->Button2);
     ASSERT_TRUE(exit->isEnabled());
     QTest::mouseClick(exit, Qt::LeftButton, {}, exit->rect().center());
     EXPECT_TRUE(form->Closed());
-    EXPECT_FALSE(form->isVisible());
+    EXPECT_FALSE(form->Visible());
     EXPECT_NE(QEL_ReceiveRABoard(0, 0, 8, &word), 0) << "the stand-in is still open";
 }
 

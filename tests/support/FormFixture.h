@@ -6,15 +6,21 @@
 #include "support/Colours.h"
 #include "support/Messages.h"
 #include "support/Operate.h"
+#include "support/QtText.h"
 #include "vcl/Dialogs.h"
 #include "vcl/Shape.h"
 #include "vcl/SysUtils.h"
 #include "vcl/Timer.h"
+#include "vcl/qt/Native.h"
 
+#include <QAbstractButton>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 class FormFixture : public ::testing::Test
@@ -41,22 +47,34 @@ protected:
     {
         vcl::Application->CreateForm(Form1);
         form = Form1;
-        form->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(form));
+        form->Show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(Window()));
         // Without a window manager nothing else gives the window the focus.
-        form->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(form));
+        Window()->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(Window()));
         // Connected after the form's own handler: a tick counted here has
         // been handled.
-        ticks_ = std::make_unique<QSignalSpy>(form->Timer1, &vcl::TTimer::timeout);
+        ticks_ = std::make_unique<QSignalSpy>(vcl::qt::TimerOf(form->Timer1), &QTimer::timeout);
         return form;
     }
 
+    /// The form's window.
+    QWidget* Window() const { return vcl::qt::WidgetOf(form); }
+    /// A control's widget.
+    static QWidget* W(const vcl::TControl* control) { return vcl::qt::WidgetOf(control); }
+
+    /// The widget of that object name (of class T, a Qt class), or the
+    /// control whose widget it is (T a class of the platform layer).
     template <class T = QWidget> T* Find(const QString& name) const
     {
-        auto* widget = form->findChild<T*>(name);
-        EXPECT_NE(widget, nullptr) << "no " << name.toStdString();
-        return widget;
+        T* found = nullptr;
+        if constexpr (std::is_base_of_v<QObject, T>) {
+            found = Window()->findChild<T*>(name);
+        } else {
+            found = vcl::qt::ComponentAs<T>(Window()->findChild<QObject*>(name));
+        }
+        EXPECT_NE(found, nullptr) << "no " << name.toStdString();
+        return found;
     }
 
     /// Output box k (1 to 16), which drives bit k - 1.
@@ -91,6 +109,7 @@ protected:
     }
 
     static void Click(QWidget* widget) { operate::Click(widget); }
+    static void Click(const vcl::TControl* control) { operate::Click(W(control)); }
     void Click(const QString& name) { Click(Find(name)); }
 
     /// Types `text` over the whole text of the named edit or combo box, as

@@ -2,6 +2,9 @@
 // tests, the tools and the benchmarks alike.
 #pragma once
 
+#include "vcl/Controls.h"
+#include "vcl/qt/Native.h"
+
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
@@ -21,6 +24,12 @@ inline QWidget* TextField(QWidget* widget)
 inline void Click(QWidget* widget)
 {
     QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+}
+
+/// The same on a control of the platform layer: a click on its widget.
+inline void Click(const vcl::TControl* control)
+{
+    Click(vcl::qt::WidgetOf(control));
 }
 
 /// The text an edit or a combo box shows.

@@ -5,6 +5,8 @@
 
 #include "vcl/Forms.h"
 
+#include <QByteArray>
+#include <QtGlobal>
 #include <gtest/gtest.h>
 
 namespace support {

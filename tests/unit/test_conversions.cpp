@@ -1,6 +1,7 @@
-// The platform's number conversions and the default title rule.
-#include "support/Messages.h"
-#include "vcl/Forms.h"
+// The platform's number conversions and the default title rule: shared code,
+// tested without any toolkit.
+#include "support/Strings.h"
+#include "vcl/Dialogs.h"
 #include "vcl/SysUtils.h"
 
 #include <gtest/gtest.h>
@@ -40,7 +41,7 @@ const Case kCases[] = {
 TEST(StrToInt, AcceptsExactlyTheDocumentedForms)
 {
     for (const Case& c : kCases) {
-        const QString text = QString::fromUtf8(c.text);
+        const vcl::String text = vcl::String::FromUtf8(c.text);
         SCOPED_TRACE(c.text);
         if (c.value) {
             EXPECT_EQ(StrToInt(text), *c.value);
@@ -49,7 +50,7 @@ TEST(StrToInt, AcceptsExactlyTheDocumentedForms)
                 StrToInt(text);
                 ADD_FAILURE() << "accepted";
             } catch (const vcl::EConvertError& e) {
-                EXPECT_EQ(e.Message(), NotAnInteger(text));
+                EXPECT_EQ(e.Message(), u"'" + text + u"' is not a valid integer value");
             }
         }
     }
@@ -62,20 +63,20 @@ TEST(StrToInt, StoredWordIsTheLow16Bits)
         {"70000", 4464}, {"$12345", 0x2345}, {"-2147483648", 0},
     };
     for (const auto& [text, word] : cases)
-        EXPECT_EQ(vcl::Word(StrToInt(QString::fromLatin1(text))), word) << text;
+        EXPECT_EQ(vcl::Word(StrToInt(vcl::String::FromUtf8(text))), word) << text;
 }
 
 TEST(IntToHexAndIntToStr, FormatAsTheIndicatorNamesNeed)
 {
-    EXPECT_EQ(vcl::IntToHex(0, 2), u"00"_qs);
-    EXPECT_EQ(vcl::IntToHex(10, 2), u"0A"_qs);
-    EXPECT_EQ(vcl::IntToHex(15, 2), u"0F"_qs);
-    EXPECT_EQ(vcl::IntToHex(0x1AB, 2), u"1AB"_qs);
-    EXPECT_EQ(vcl::IntToHex(0xFFFFFFFF, 2), u"FFFFFFFF"_qs);
-    EXPECT_EQ(vcl::IntToHex(0xAB, 10), u"00000000AB"_qs);
-    EXPECT_EQ(vcl::IntToHex(0, 0), u"0"_qs);
-    EXPECT_EQ(vcl::IntToStr(65535), u"65535"_qs);
-    EXPECT_EQ(vcl::IntToStr(-1), u"-1"_qs);
+    EXPECT_EQ(vcl::IntToHex(0, 2), vcl::String(u"00"));
+    EXPECT_EQ(vcl::IntToHex(10, 2), vcl::String(u"0A"));
+    EXPECT_EQ(vcl::IntToHex(15, 2), vcl::String(u"0F"));
+    EXPECT_EQ(vcl::IntToHex(0x1AB, 2), vcl::String(u"1AB"));
+    EXPECT_EQ(vcl::IntToHex(0xFFFFFFFF, 2), vcl::String(u"FFFFFFFF"));
+    EXPECT_EQ(vcl::IntToHex(0xAB, 10), vcl::String(u"00000000AB"));
+    EXPECT_EQ(vcl::IntToHex(0, 0), vcl::String(u"0"));
+    EXPECT_EQ(vcl::IntToStr(65535), vcl::String(u"65535"));
+    EXPECT_EQ(vcl::IntToStr(-1), vcl::String(u"-1"));
 }
 
 TEST(DefaultTitle, IsTheFileNameCutAtItsFirstDotAfterTheFirstLetterLowered)
@@ -87,7 +88,32 @@ TEST(DefaultTitle, IsTheFileNameCutAtItsFirstDotAfterTheFirstLetterLowered)
         {"relative/Panel", "Panel"},
     };
     for (const auto& [path, title] : cases)
-        EXPECT_EQ(vcl::DefaultTitle(QString::fromUtf8(path)), QString::fromUtf8(title));
+        EXPECT_EQ(vcl::DefaultTitle(vcl::String::FromUtf8(path)), vcl::String::FromUtf8(title));
+}
+
+TEST(Exceptions, CarryTheOperatorsMessageAndItsUtf8)
+{
+    const vcl::Exception error(u"'\u00C4' is not a valid integer value");
+    EXPECT_EQ(error.Message(), u"'\u00C4' is not a valid integer value");
+    EXPECT_STREQ(error.what(), "'\xC3\x84' is not a valid integer value");
+
+    // A checked cast refuses null and an object of another class alike.
+    struct Wanted : vcl::TObject
+    {
+    };
+    struct Other : vcl::TObject
+    {
+    };
+    Other other;
+    for (vcl::TObject* object :
+         {static_cast<vcl::TObject*>(nullptr), static_cast<vcl::TObject*>(&other)}) {
+        try {
+            vcl::As<Wanted>(object);
+            ADD_FAILURE() << "cast accepted";
+        } catch (const vcl::EInvalidCast& e) {
+            EXPECT_EQ(e.Message(), u"Invalid class typecast");
+        }
+    }
 }
 
 } // namespace

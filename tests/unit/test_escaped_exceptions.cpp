@@ -3,6 +3,7 @@
 // fails the test in which it happened. The check only helps if it really
 // fails a test, so the test that throws runs in a child process.
 #include "support/Input.h"
+#include "support/Messages.h"
 #include "vcl/Dialogs.h"
 #include "vcl/Forms.h"
 
@@ -31,7 +32,7 @@ TEST(EscapedExceptionProbe, DISABLED_SlotThrowsIntoTheEventDispatch)
     other->move(0, 40);
     // A slot connected straight to a signal, with no guard around it.
     QObject::connect(thrower, &QPushButton::clicked,
-                     [] { throw vcl::Exception(u"thrown past every guard"_qs); });
+                     [] { throw vcl::Exception(u"thrown past every guard"); });
     int otherClicks = 0;
     QObject::connect(other, &QPushButton::clicked, [&] { ++otherClicks; });
     window.show();
@@ -42,8 +43,7 @@ TEST(EscapedExceptionProbe, DISABLED_SlotThrowsIntoTheEventDispatch)
     operate::Click(target);
     EXPECT_EQ(vcl::Application->EscapedExceptions(), before + 1) << "the counter did not move";
     EXPECT_EQ(boxes,
-              (std::vector<vcl::MessageBoxRequest>{
-                  {vcl::MessageTitle(), u"thrown past every guard."_qs, vcl::MessageIcon::Stop}}));
+              (std::vector<vcl::MessageBoxRequest>{ErrorBox(u"thrown past every guard."_qs)}));
 
     // The dispatch goes on: the next click reaches its slot.
     target = window.findChild<QPushButton*>(u"Other"_qs);

@@ -3,11 +3,10 @@
 // for every other one. The texts are built from the pieces the rules talk
 // about - blanks, signs, prefixes, digits, the 32-bit limits - put together
 // right and wrong, with some plain noise besides.
-#include "support/Messages.h"
 #include "support/StrToIntModel.h"
+#include "support/Strings.h"
 #include "vcl/SysUtils.h"
 
-#include <QString>
 #include <gtest/gtest.h>
 #include <random>
 #include <set>
@@ -168,22 +167,22 @@ TEST(StrToIntReference, AgreesWithTheModelOnGeneratedTexts)
     std::set<std::int32_t> limitsMet;
     for (int i = 0; i < kTexts && mismatches < 10; ++i) {
         const std::u16string text = generator.Next();
-        const QString qtext = QString::fromUtf16(text.data(), qsizetype(text.size()));
         const std::optional<std::int32_t> expected = model::StrToInt(text);
         try {
-            const std::int32_t value = vcl::StrToInt(qtext);
+            const std::int32_t value = vcl::StrToInt(text);
             if (expected != value) {
                 ++mismatches;
                 ADD_FAILURE() << '"' << Printable(text) << "\" gave " << value << ", expected "
                               << (expected ? std::to_string(*expected) : "the conversion error");
             }
         } catch (const vcl::EConvertError& e) {
-            const QString message = NotAnInteger(qtext);
+            const vcl::String message =
+                u"'" + vcl::String(text) + u"' is not a valid integer value";
             if (expected || e.Message() != message) {
                 ++mismatches;
                 ADD_FAILURE() << '"' << Printable(text) << "\" was rejected with \""
-                              << e.Message().toStdString() << "\", expected "
-                              << (expected ? std::to_string(*expected) : message.toStdString());
+                              << e.Message().ToUtf8() << "\", expected "
+                              << (expected ? std::to_string(*expected) : message.ToUtf8());
             }
         }
         if (expected) {

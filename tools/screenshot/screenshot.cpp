@@ -8,6 +8,7 @@
 #include "vcl/Graphics.h"
 #include "vcl/Shape.h"
 #include "vcl/SysUtils.h"
+#include "vcl/qt/Native.h"
 
 #include <QImage>
 #include <QTest>
@@ -18,11 +19,16 @@ namespace {
 // Outputs 2-5, 9, 11, 12 and 14: both rows, a run and some gaps.
 constexpr std::uint16_t kOutputs = 0x5A3C;
 
-template <class T = QWidget> T* Find(const QString& name)
+QWidget* Window()
 {
-    T* widget = Form1->findChild<T*>(name);
+    return vcl::qt::WidgetOf(Form1);
+}
+
+QWidget* Find(const vcl::String& name)
+{
+    auto* widget = Window()->findChild<QWidget*>(vcl::qt::ToQString(name));
     if (widget == nullptr)
-        throw std::runtime_error("no control " + name.toStdString());
+        throw std::runtime_error("no control " + name.ToUtf8());
     return widget;
 }
 
@@ -30,7 +36,8 @@ bool InputsShow(std::uint16_t word)
 {
     const Colours expected = ColoursOf(word);
     for (int n = 0; n < 16; ++n) {
-        const auto* indicator = Find<vcl::TShape>(u"spIn"_qs + vcl::IntToHex(std::uint32_t(n), 2));
+        const auto* indicator =
+            vcl::qt::ComponentAs<vcl::TShape>(Find(u"spIn" + vcl::IntToHex(std::uint32_t(n), 2)));
         if (indicator->BrushColor() != expected[n])
             return false;
     }
@@ -43,27 +50,27 @@ int Shoot(const QString& file)
     // press its OK button.
     bool failed = false;
     vcl::SetMessageBoxHook([&](const vcl::MessageBoxRequest& box) {
-        std::fprintf(stderr, "screenshot: the panel says \"%s\"\n", qPrintable(box.text));
+        std::fprintf(stderr, "screenshot: the panel says \"%s\"\n", box.text.ToUtf8().c_str());
         failed = true;
     });
     vcl::Application->CreateForm(Form1);
     if (Form1 == nullptr || failed)
         return 1;
-    Form1->show();
-    if (!QTest::qWaitForWindowExposed(Form1))
+    Form1->Show();
+    if (!QTest::qWaitForWindowExposed(Window()))
         return 1;
 
     operate::Click(Form1->Button1);
     for (int n = 0; n < 16; ++n) {
         if ((kOutputs >> n) & 1)
-            operate::Click(Find(u"CheckBox"_qs + vcl::IntToStr(n + 1)));
+            operate::Click(Find(u"CheckBox" + vcl::IntToStr(n + 1)));
     }
     if (!QTest::qWaitFor([] { return InputsShow(kOutputs); }, 5000)) {
         std::fputs("screenshot: the inputs never showed the outputs\n", stderr);
         return 1;
     }
-    const bool saved = Form1->grab().toImage().save(file, "PNG");
-    Form1->close();
+    const bool saved = Window()->grab().toImage().save(file, "PNG");
+    Form1->Close();
     if (!saved || failed) {
         std::fprintf(stderr, "screenshot: could not write %s\n", qPrintable(file));
         return 1;

@@ -20,6 +20,7 @@
 #include "vcl/Shape.h"
 #include "vcl/SysUtils.h"
 #include "vcl/Timer.h"
+#include "vcl/qt/Native.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -100,29 +101,31 @@ int main(int argc, char** argv)
 
     int problems = 0;
     vcl::SetMessageBoxHook([&](const vcl::MessageBoxRequest& box) {
-        std::fprintf(stderr, "soak: the panel showed \"%s\"\n", qPrintable(box.text));
+        std::fprintf(stderr, "soak: the panel showed \"%s\"\n", box.text.ToUtf8().c_str());
         ++problems;
     });
 
     vcl::Application->Initialize();
     vcl::Application->CreateForm(Form1);
-    if (Form1 == nullptr || !Form1->Button1->isEnabled()) {
+    if (Form1 == nullptr || !Form1->Button1->Enabled()) {
         std::fputs("soak: the panel did not start on the simulated board\n", stderr);
         return 2;
     }
     TForm1* form = Form1;
+    // The Qt port's window and widgets, for the timers and clicks below.
+    QWidget* window = vcl::qt::WidgetOf(form);
 
     std::mt19937 random(options.seed);
     long ticks = 0, changes = 0, wrong = 0;
     long startPeak = -1, startRss = -1, endPeak = -1, endRss = -1;
 
     // After each tick's own handler: the loopback shows the image just sent.
-    QObject::connect(form->Timer1, &vcl::TTimer::timeout, form, [&] {
+    QObject::connect(vcl::qt::TimerOf(form->Timer1), &QTimer::timeout, window, [&] {
         ++ticks;
         const Colours expected = ColoursOf(DOData);
         for (int n = 0; n < 16; ++n) {
             const auto* indicator =
-                vcl::As<vcl::TShape>(form->FindComponent(u"spIn"_qs + vcl::IntToHex(n, 2)));
+                vcl::As<vcl::TShape>(form->FindComponent(u"spIn" + vcl::IntToHex(n, 2)));
             if (indicator->BrushColor() != expected[n]) {
                 ++wrong;
                 break;
@@ -132,24 +135,24 @@ int main(int argc, char** argv)
 
     QTimer changer;
     changer.setSingleShot(true);
-    QObject::connect(&changer, &QTimer::timeout, form, [&] {
+    QObject::connect(&changer, &QTimer::timeout, window, [&] {
         operate::Click(
-            form->findChild<QWidget*>(u"CheckBox"_qs + QString::number(1 + random() % 16)));
+            window->findChild<QWidget*>(u"CheckBox"_qs + QString::number(1 + random() % 16)));
         ++changes;
         changer.start(int(10 + random() % 190));
     });
 
     QElapsedTimer clock;
-    QTimer::singleShot(0, form, [&] {
+    QTimer::singleShot(0, window, [&] {
         clock.start();
         operate::Click(form->Button1);
         changer.start(0);
     });
-    QTimer::singleShot(options.warmup * 1000, form, [&] {
+    QTimer::singleShot(options.warmup * 1000, window, [&] {
         startPeak = PeakRssKiB();
         startRss = StatusKiB("VmRSS");
     });
-    QTimer::singleShot(options.seconds * 1000, form, [&] {
+    QTimer::singleShot(options.seconds * 1000, window, [&] {
         endPeak = PeakRssKiB();
         endRss = StatusKiB("VmRSS");
         changer.stop();

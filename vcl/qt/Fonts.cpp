@@ -1,17 +1,25 @@
-#include "vcl/Fonts.h"
+#include "vcl/qt/Fonts.h"
 
 #include "vcl/SysUtils.h"
+#include "vcl/qt/Native.h"
 
 #include <QFile>
 #include <QFontDatabase>
 #include <QtEndian>
 
-namespace vcl {
+// The resource compiled into the library: nothing else refers to it, so the
+// linker would leave it out of the program.
+static void RegisterShippedFontFiles()
+{
+    Q_INIT_RESOURCE(fonts);
+}
+
+namespace vcl::qt {
 
 namespace {
 // Liberation Sans has Arial's metrics, whose digit and blank widths (2:1)
 // match the classic face closely enough to keep column headings aligned.
-const auto kClassicFont = u"MS Sans Serif"_qs;
+constexpr StringView kClassicFont = u"MS Sans Serif";
 const auto kFaceFamily = QByteArrayLiteral("Liberation Sans");
 // The family the shipped faces are registered under. A face of their own
 // family name that the machine has (another version, other pixels) would
@@ -50,7 +58,7 @@ QByteArray Renamed(QByteArray text, bool wide, const QByteArray& from, const QBy
 // moves. Throws on a file that is no TrueType font.
 QByteArray WithShippedFamily(QByteArray font, const QString& file)
 {
-    const auto broken = [&] { return Exception(u"not a usable font: "_qs + file); };
+    const auto broken = [&] { return Exception(u"not a usable font: " + FromQString(file)); };
     if (font.size() < 12)
         throw broken();
     const int tables = U16(font, 4);
@@ -100,22 +108,23 @@ QByteArray WithShippedFamily(QByteArray font, const QString& file)
 
 void LoadShippedFonts()
 {
+    RegisterShippedFontFiles();
     for (const auto& file : {u":/diodemo/fonts/LiberationSans-Regular.ttf"_qs,
                              u":/diodemo/fonts/LiberationSans-Bold.ttf"_qs}) {
         QFile face(file);
         if (!face.open(QIODevice::ReadOnly))
-            throw Exception(u"cannot read the font "_qs + file);
+            throw Exception(u"cannot read the font " + FromQString(file));
         const int id =
             QFontDatabase::addApplicationFontFromData(WithShippedFamily(face.readAll(), file));
         if (id < 0 || !QFontDatabase::applicationFontFamilies(id).contains(
                           QString::fromLatin1(kShippedFamily)))
-            throw Exception(u"cannot load the font "_qs + file);
+            throw Exception(u"cannot load the font " + FromQString(file));
     }
 }
 
-String FamilyFor(const String& described)
+QString FamilyFor(const String& described)
 {
-    return described == kClassicFont ? QString::fromLatin1(kShippedFamily) : described;
+    return described == kClassicFont ? QString::fromLatin1(kShippedFamily) : ToQString(described);
 }
 
 QFont MakeFont(const FontDescription& font)
@@ -129,4 +138,4 @@ QFont MakeFont(const FontDescription& font)
     return qfont;
 }
 
-} // namespace vcl
+} // namespace vcl::qt

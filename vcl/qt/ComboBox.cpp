@@ -1,4 +1,4 @@
-#include "vcl/ComboBox.h"
+#include "vcl/qt/ComboBox.h"
 
 #include <QCompleter>
 #include <QCoreApplication>
@@ -7,7 +7,7 @@
 #include <QPointer>
 #include <QStyledItemDelegate>
 
-namespace vcl {
+namespace vcl::qt {
 
 namespace {
 // QComboBox::setLineEdit gives a line that has no completer one of its own,
@@ -22,7 +22,7 @@ QCompleter& StandIn()
 }
 } // namespace
 
-TComboBox::TComboBox(QWidget* parent) : TControl(parent)
+ComboBox::ComboBox(TComponent* component, QWidget* parent) : QComboBox(parent), Native(component)
 {
     // Editable, with the completion the toolkit gives an editable box, made
     // only when a key first reaches the box: set up, it costs about half the
@@ -39,7 +39,7 @@ TComboBox::TComboBox(QWidget* parent) : TControl(parent)
     // list (mouse, or arrow keys on the closed box). A typed entry is caught
     // from textEdited, which only the operator's edits raise; programmatic
     // text changes never count as a selection.
-    connect(this, &QComboBox::activated, this, &TComboBox::entrySelected);
+    connect(this, &QComboBox::activated, this, &ComboBox::entrySelected);
     connect(lineEdit(), &QLineEdit::textEdited, this, [this] {
         if (inKey_)
             edited_ = true;
@@ -64,7 +64,7 @@ private:
 };
 } // namespace
 
-void TComboBox::SetItemHeight(int height)
+void ComboBox::SetItemHeight(int height)
 {
     // Only a shown list has rows to size: setting the delegate now would build
     // the whole drop-down, a large share of the box's start-up, for a list
@@ -73,7 +73,7 @@ void TComboBox::SetItemHeight(int height)
     rowsSized_ = false;
 }
 
-void TComboBox::showPopup()
+void ComboBox::showPopup()
 {
     if (!rowsSized_) {
         // The combo box owns the delegate and deletes the one it replaces.
@@ -84,7 +84,7 @@ void TComboBox::showPopup()
     QComboBox::showPopup();
 }
 
-void TComboBox::AttachCompletions()
+void ComboBox::AttachCompletions()
 {
     if (completer() != nullptr)
         return;
@@ -96,21 +96,21 @@ void TComboBox::AttachCompletions()
     setCompleter(completion);
 }
 
-bool TComboBox::IsTyping(const QEvent& event)
+bool ComboBox::IsTyping(const QEvent& event)
 {
     const auto type = event.type();
     return type == QEvent::KeyPress || type == QEvent::ShortcutOverride ||
            type == QEvent::InputMethod;
 }
 
-bool TComboBox::event(QEvent* event)
+bool ComboBox::event(QEvent* event)
 {
     if (IsTyping(*event))
         AttachCompletions();
     return QComboBox::event(event);
 }
 
-bool TComboBox::eventFilter(QObject* watched, QEvent* event)
+bool ComboBox::eventFilter(QObject* watched, QEvent* event)
 {
     // Keys sent to the line itself complete as well.
     if (watched == lineEdit() && IsTyping(*event))
@@ -118,7 +118,7 @@ bool TComboBox::eventFilter(QObject* watched, QEvent* event)
     return QComboBox::eventFilter(watched, event);
 }
 
-void TComboBox::keyPressEvent(QKeyEvent* event)
+void ComboBox::keyPressEvent(QKeyEvent* event)
 {
     // The completion extends typed text only after textEdited, within the
     // same key: judge the text once the key has been handled.
@@ -130,7 +130,7 @@ void TComboBox::keyPressEvent(QKeyEvent* event)
         SelectTypedEntry();
 }
 
-void TComboBox::SelectTypedEntry()
+void ComboBox::SelectTypedEntry()
 {
     const int index = findText(lineEdit()->text(), Qt::MatchFixedString | Qt::MatchCaseSensitive);
     if (index < 0)
@@ -141,4 +141,4 @@ void TComboBox::SelectTypedEntry()
     emit entrySelected();
 }
 
-} // namespace vcl
+} // namespace vcl::qt

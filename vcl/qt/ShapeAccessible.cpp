@@ -1,26 +1,26 @@
-#include "vcl/ShapeAccessible.h"
+#include "vcl/qt/ShapeAccessible.h"
 
-#include "vcl/Shape.h"
-#include "vcl/StdCtrls.h"
+#include "vcl/qt/Shape.h"
+#include "vcl/qt/StdCtrls.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <optional>
 
-namespace vcl {
+namespace vcl::qt {
 
 namespace {
 
 class ShapeAccessible : public QAccessibleWidget
 {
 public:
-    explicit ShapeAccessible(TShape* shape)
+    explicit ShapeAccessible(qt::Shape* shape)
         : QAccessibleWidget(shape, QAccessible::CheckBox), told_(Meaning())
     {
         // Connected only once a screen reader has asked for this shape: until
         // then a change of colour costs no more than its repaint.
         changed_ =
-            QObject::connect(shape, &TShape::brushColorChanged, shape, [this] { Announce(); });
+            QObject::connect(shape, &qt::Shape::brushColorChanged, shape, [this] { Announce(); });
     }
     ~ShapeAccessible() override { QObject::disconnect(changed_); }
 
@@ -49,17 +49,20 @@ public:
 private:
     using Found = std::optional<ColorMeaning>;
 
-    TShape* Shape() const { return static_cast<TShape*>(widget()); }
+    qt::Shape* Shape() const { return static_cast<qt::Shape*>(widget()); }
 
     Found Meaning() const
     {
-        for (const ColorMeaning& meaning : Shape()->AccessibleValues()) {
-            if (meaning.color == Shape()->BrushColor())
-                return meaning;
-        }
+        if (const ColorMeaning* meaning = Shape()->Control().Meaning())
+            return *meaning;
         return std::nullopt;
     }
-    static String Word(const Found& meaning) { return meaning ? meaning->word : String(); }
+    static QString Word(const Found& meaning) { return ToQString(WordView(meaning)); }
+    // Compared on every change of colour: no copy, no conversion.
+    static StringView WordView(const Found& meaning)
+    {
+        return meaning ? meaning->word.View() : StringView();
+    }
     static bool Lit(const Found& meaning) { return meaning && meaning->lit; }
 
     // Only what a screen reader would hear differently: a colour with the
@@ -68,7 +71,7 @@ private:
     {
         const Found now = Meaning();
         const bool litChanged = Lit(now) != Lit(told_);
-        const bool wordChanged = Word(now) != Word(told_);
+        const bool wordChanged = WordView(now) != WordView(told_);
         told_ = now;
         if (!QAccessible::isActive())
             return;
@@ -93,7 +96,7 @@ private:
 class GroupBoxAccessible : public QAccessibleWidget
 {
 public:
-    explicit GroupBoxAccessible(TGroupBox* group) : QAccessibleWidget(group, QAccessible::Grouping)
+    explicit GroupBoxAccessible(GroupBox* group) : QAccessibleWidget(group, QAccessible::Grouping)
     {
     }
 
@@ -133,7 +136,7 @@ public:
     }
 
 private:
-    TGroupBox* Group() const { return static_cast<TGroupBox*>(widget()); }
+    GroupBox* Group() const { return static_cast<GroupBox*>(widget()); }
 
     // The child widgets Qt would list, in the same order, without decoration.
     QList<QWidget*> Children() const
@@ -162,10 +165,10 @@ QAccessibleInterface* Interface(const QString& className, QObject* object)
 {
     if (object == nullptr || !object->isWidgetType())
         return nullptr;
-    if (className == QLatin1String(TShape::staticMetaObject.className()))
-        return new ShapeAccessible(static_cast<TShape*>(object));
-    if (className == QLatin1String(TGroupBox::staticMetaObject.className()))
-        return new GroupBoxAccessible(static_cast<TGroupBox*>(object));
+    if (className == QLatin1String(qt::Shape::staticMetaObject.className()))
+        return new ShapeAccessible(static_cast<qt::Shape*>(object));
+    if (className == QLatin1String(GroupBox::staticMetaObject.className()))
+        return new GroupBoxAccessible(static_cast<GroupBox*>(object));
     return nullptr;
 }
 
@@ -173,8 +176,8 @@ QAccessibleInterface* Interface(const QString& className, QObject* object)
 
 bool IsDecoration(const QWidget* widget)
 {
-    const auto* shape = qobject_cast<const TShape*>(widget);
-    return shape != nullptr && shape->AccessibleValues().isEmpty() &&
+    const auto* shape = qobject_cast<const qt::Shape*>(widget);
+    return shape != nullptr && shape->Control().AccessibleValues().empty() &&
            shape->accessibleName().isEmpty();
 }
 
@@ -184,4 +187,4 @@ void InstallShapeAccessible()
     (void)installed;
 }
 
-} // namespace vcl
+} // namespace vcl::qt

@@ -1,5 +1,5 @@
-// What assistive tools see of a TShape that means something by its colour: a
-// read-only check box named after the input it shows, checked while lit, whose
+// What assistive tools see of a TShape (its widget, vcl/qt/Shape.h) that means something by its
+// colour: a read-only check box named after the input it shows, checked while lit, whose
 // description (and value text) is the word for its colour ("on", "off", ...).
 // That is the form a desktop bridge carries through whole: a bare indicator
 // role reaches a screen reader as "unknown", and a value without a numeric
@@ -13,7 +13,7 @@
 
 class QWidget;
 
-namespace vcl {
+namespace vcl::qt {
 
 /// Has Qt's accessibility take every TShape's and TGroupBox's interface from
 /// here. Safe to call any number of times; the first call installs it.
@@ -22,4 +22,4 @@ void InstallShapeAccessible();
 /// Whether `widget` is a shape drawn only for its looks.
 bool IsDecoration(const QWidget* widget);
 
-} // namespace vcl
+} // namespace vcl::qt

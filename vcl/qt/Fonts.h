@@ -3,11 +3,10 @@
 #pragma once
 
 #include "vcl/FormDescription.h"
-#include "vcl/System.h"
 
 #include <QFont>
 
-namespace vcl {
+namespace vcl::qt {
 
 /// Registers the shipped faces with the toolkit; call once, before any font
 /// is resolved. Throws when a face cannot be loaded.
@@ -15,9 +14,9 @@ void LoadShippedFonts();
 
 /// The family that draws a font the descriptions name: the classic UI font,
 /// which Linux lacks, is drawn with the shipped metric-compatible face.
-String FamilyFor(const String& described);
+QString FamilyFor(const String& described);
 
 /// The Qt font for a described one.
 QFont MakeFont(const FontDescription& font);
 
-} // namespace vcl
+} // namespace vcl::qt

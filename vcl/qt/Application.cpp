@@ -1,0 +1,81 @@
+// The Qt port's application (vcl/Port.h): the toolkit, its look, and its
+// event loop with a last guard.
+#include "vcl/Dialogs.h"
+#include "vcl/Forms.h"
+#include "vcl/Port.h"
+#include "vcl/qt/Fonts.h"
+#include "vcl/qt/Native.h"
+
+#include <QApplication>
+#include <QPalette>
+#include <QStyle>
+#include <QStyleFactory>
+
+namespace vcl::qt {
+
+namespace {
+
+// The toolkit's dispatch, with a last guard: an exception that escapes a
+// handler's own guard is shown as any other instead of ending the program.
+class GuardedApplication : public QApplication
+{
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (...) {
+            ++escaped;
+            ShowException(std::current_exception());
+            return false;
+        }
+    }
+    int escaped = 0;
+};
+
+class Application : public ApplicationPeer
+{
+public:
+    Application(int& argc, char** argv) : qt_(argc, argv) {}
+
+    void Initialize() override
+    {
+        // One look on every desktop: the classic widget style with its own
+        // palette, whatever the desktop theme says.
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+        QPalette palette = QApplication::style()->standardPalette();
+        // Disabled text in the classic mid grey: the style's own light grey
+        // vanishes on the panel's yellow and silver fields.
+        for (auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+            palette.setColor(QPalette::Disabled, role, QColor(128, 128, 128));
+        QApplication::setPalette(palette);
+        // A program whose own faces are damaged still runs, in the machine's
+        // faces, after saying so.
+        Guard([] { LoadShippedFonts(); });
+    }
+
+    void Run(TForm& mainForm) override
+    {
+        mainForm.Show();
+        QApplication::exec();
+    }
+
+    int EscapedExceptions() const override { return qt_.escaped; }
+
+private:
+    GuardedApplication qt_;
+};
+
+} // namespace
+
+} // namespace vcl::qt
+
+namespace vcl::port {
+
+std::unique_ptr<ApplicationPeer> CreateApplication(int& argc, char** argv)
+{
+    return std::make_unique<qt::Application>(argc, argv);
+}
+
+} // namespace vcl::port

@@ -1,0 +1,27 @@
+# The Qt 6 Widgets port (included by vcl/CMakeLists.txt).
+target_sources(diodemo_vcl PRIVATE
+    qt/Application.cpp
+    qt/ComboBox.cpp
+    qt/Fonts.cpp
+    qt/FormWidget.cpp
+    qt/Native.cpp
+    qt/Shape.cpp
+    qt/ShapeAccessible.cpp
+    qt/StdCtrls.cpp
+    qt/Peers.cpp
+)
+# Private: the panel and the form description compile without Qt's headers
+# on their include path, so none of them can slip in.
+target_link_libraries(diodemo_vcl PRIVATE Qt6::Widgets)
+# What code that handles the port's own widgets (vcl/qt/Native.h) links: the
+# Qt port's tests, the tools and the benchmarks.
+add_library(diodemo_vcl_native INTERFACE)
+target_link_libraries(diodemo_vcl_native INTERFACE diodemo_vcl Qt6::Widgets)
+set(port_public_headers qt/Native.h qt/Shape.h qt/StdCtrls.h qt/ComboBox.h)
+set(port_private_headers qt/Fonts.h qt/FormWidget.h qt/Peers.h qt/ShapeAccessible.h)
+# The faces the panel's text is drawn with, and their licence, inside the
+# program (SIL Open Font License 1.1, qt/fonts/OFL.txt): compiled into the
+# library's own sources, which LoadShippedFonts registers, so that no Qt
+# target reaches the library's users through the resource.
+qt_add_resources(font_resources qt/fonts/fonts.qrc)
+target_sources(diodemo_vcl PRIVATE ${font_resources})
