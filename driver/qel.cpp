@@ -7,7 +7,9 @@
 #include "driver/Guarded.h"
 #include "driver/Record.h"
 #include "driver/SettingsFile.h"
+#if QEL_WITH_MODBUS
 #include "modbus/ModbusBackend.h"
+#endif
 #include "sim/SimBackend.h"
 
 #include <cstdlib>
@@ -15,7 +17,12 @@
 #include <string>
 #include <vector>
 
+// On Windows QEL.def names the exports, undecorated as a board maker's are.
+#if defined(_WIN32)
+#define QEL_EXPORT
+#else
 #define QEL_EXPORT __attribute__((visibility("default")))
+#endif
 
 namespace {
 
@@ -32,7 +39,9 @@ struct Choice
     std::span<const qel::Key> (*keys)();
 };
 constexpr Choice kBackends[] = {
+#if QEL_WITH_MODBUS // the Windows build has the simulated board set only
     {"modbus", "QEL_MODBUS", qelmodbus::OpenFromEnvironment, qelmodbus::Keys},
+#endif
     {"sim", nullptr, qelsim::OpenFromEnvironment, qelsim::Keys},
 };
 
@@ -159,7 +168,7 @@ uint16_t Open(Current& driver, uint16_t* totalBoard)
 
 } // namespace
 
-extern "C" QEL_EXPORT uint16_t QEL_DriverInit(uint16_t* totalBoard)
+extern "C" QEL_EXPORT uint16_t QEL_CALL QEL_DriverInit(uint16_t* totalBoard)
 {
     if (totalBoard == nullptr)
         return qel::kNoWord;
@@ -168,14 +177,14 @@ extern "C" QEL_EXPORT uint16_t QEL_DriverInit(uint16_t* totalBoard)
     return qel::Guarded(driver.name, "QEL_DriverInit", [&] { return Open(driver, totalBoard); });
 }
 
-extern "C" QEL_EXPORT uint16_t QEL_DriverClose(void)
+extern "C" QEL_EXPORT uint16_t QEL_CALL QEL_DriverClose(void)
 {
     Driver().Close();
     return qel::kOk;
 }
 
-extern "C" QEL_EXPORT uint16_t QEL_SendSABoard(uint16_t board, uint16_t port, uint16_t sa,
-                                               uint16_t data)
+extern "C" QEL_EXPORT uint16_t QEL_CALL QEL_SendSABoard(uint16_t board, uint16_t port, uint16_t sa,
+                                                        uint16_t data)
 {
     Current& driver = Driver();
     if (!driver.backend)
@@ -188,8 +197,8 @@ extern "C" QEL_EXPORT uint16_t QEL_SendSABoard(uint16_t board, uint16_t port, ui
     });
 }
 
-extern "C" QEL_EXPORT uint16_t QEL_ReceiveRABoard(uint16_t board, uint16_t port, uint16_t ra,
-                                                  uint16_t* data)
+extern "C" QEL_EXPORT uint16_t QEL_CALL QEL_ReceiveRABoard(uint16_t board, uint16_t port,
+                                                           uint16_t ra, uint16_t* data)
 {
     Current& driver = Driver();
     if (!driver.backend)

@@ -1,5 +1,6 @@
 // The loopback module to try diodemo with (tools/modbus-demo): started as a
-// user starts it, on a free TCP port, it prints the entry to use; libqel.so, pointed at it by a
+// user starts it, on a free TCP port or on a serial pseudo-terminal, it
+// prints the entry to use; libqel.so, pointed at it by a
 // settings file, sees each word it sends come back as the inputs, from either table; Ctrl+C
 // (SIGINT) stops it.
 #include "driver/QEL.h"
@@ -117,6 +118,7 @@ TEST(ModbusDemoTest, AWordSentComesBackAsTheInputsUntilCtrlC)
         const char* entry; // in what the demo prints
     } modes[] = {
         {"--port 0", "QEL_MODBUS=(127\\.0\\.0\\.1:[0-9]+/1) "},
+        {"--rtu", "QEL_MODBUS=(rtu:unit=1:9600:8N1:/dev/\\S+) "},
     };
     for (const auto& m : modes) {
         SCOPED_TRACE(m.mode);

@@ -172,6 +172,9 @@ TEST_F(ThroughTheLibrary, EachMalformedLineFailsTheOpenWithOneLineNamingFileLine
         {"timeout_ms = 0x10\n",
          "1: timeout_ms='0x10': is not a number of milliseconds from 10 to 10000"},
         {"restore = maybe\n", "1: restore='maybe': is neither 'yes' nor 'no'"},
+        {"[module]\naddress = rtu:fast:/dev/ttyUSB0\n",
+         "2: address='rtu:fast:/dev/ttyUSB0': 'rtu:fast:/dev/ttyUSB0': 'fast' is not an option "
+         "(unit=N, a baud rate, 8N1, rs485 or gap=MS)"},
         {"trace = on\n", "1: trace='on': is none of '1', 'yes', '0' and 'no'"},
         {"[module]\naddress = h\ncoils = 65281\n",
          "3: coils='65281': is not a protocol address from 0 to 65280 (the panel's 16 words from "
@@ -239,6 +242,11 @@ TEST_F(ThroughTheLibrary, TheFileChoosesAndSetsTheBackendAndEachVariableOverride
          1},
         {"backend = modbus and no module", "backend = modbus\n", {}, qel::kOk, 0},
         {"restore", "restore = no\n" + twoModules, {}, qel::kOk, 2},
+        {"a serial module",
+         twoModules + "[module]\naddress = rtu:19200:8E1:/dev/serial/by-id/usb-none-if00-port0\n",
+         {},
+         qel::kOk,
+         3},
         {"a bad variable fails as before",
          twoModules,
          {{"QEL_MODBUS_TABLE", "x"}},
@@ -260,15 +268,16 @@ TEST_F(ThroughTheLibrary, TheFileChoosesAndSetsTheBackendAndEachVariableOverride
     }
 }
 
-TEST_F(ThroughTheLibrary, TheShippedExampleOpensItsTwoModules)
+TEST_F(ThroughTheLibrary, TheShippedExampleOpensItsThreeModules)
 {
     config.Set(DIODEMO_EXAMPLE_SETTINGS);
     StderrCapture capture;
     std::uint16_t boards = 0;
     EXPECT_EQ(QEL_DriverInit(&boards), qel::kOk);
-    EXPECT_EQ(boards, 2);
+    EXPECT_EQ(boards, 3);
     QEL_DriverClose();
-    EXPECT_EQ(capture.Text(), "");
+    // The example's modules are not there: their links may say so, the settings nothing.
+    EXPECT_EQ(capture.Text().find("qel-settings"), std::string::npos);
 }
 
 TEST(SettingsFileTest, TheReadmeShowsTheShippedExampleAsItIs)
