@@ -80,6 +80,9 @@ Reply ContextTransport::Transact(const Request& request, std::chrono::millisecon
     case Function::WriteRegister:
         result = modbus_write_register(context_, request.address, request.word);
         break;
+    case Function::WriteRegisters:
+        result = modbus_write_registers(context_, request.address, 1, &request.word);
+        break;
     case Function::WriteCoils:
         expected = kBits;
         for (int n = 0; n < kBits; ++n)

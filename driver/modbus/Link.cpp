@@ -49,6 +49,7 @@ std::string Reach(Function function, std::uint16_t address)
     case Function::ReadInputRegisters:
         return "reading input register " + std::to_string(address);
     case Function::WriteRegister:
+    case Function::WriteRegisters:
         return "writing holding register " + std::to_string(address);
     case Function::WriteCoils:
         return "writing " + span("coils");

@@ -3,6 +3,7 @@
 #include "Links.h"
 #include "Mapping.h"
 #include "Status.h"
+#include "WriteFunction.h"
 #include "driver/Log.h"
 #include "driver/SettingsFile.h"
 
@@ -25,7 +26,10 @@ ModbusBackend::ModbusBackend(const Settings& settings, const Resolver& resolve)
         }
         boards_.push_back(
             {shared, shared->AddUnit("board " + std::to_string(k), endpoint.Name(), endpoint.unit),
-             k < settings.offsets.size() ? settings.offsets[k] : Offsets{}});
+             k < settings.offsets.size() ? settings.offsets[k] : Offsets{},
+             k < settings.writes.size()      ? settings.writes[k]
+             : settings.table == Table::Bits ? Function::WriteCoils
+                                             : Function::WriteRegister});
     }
     for (const auto& each : links_)
         each->Start();
@@ -51,8 +55,7 @@ std::uint16_t ModbusBackend::Send(std::uint16_t board, std::uint16_t port, std::
     // The offsets' bounds keep the sum within the 16-bit address space.
     const auto address =
         std::uint16_t(place.address + (registers ? b.offsets.holdingRegisters : b.offsets.coils));
-    return b.link->Send(b.unit, registers ? Function::WriteRegister : Function::WriteCoils, address,
-                        data);
+    return b.link->Send(b.unit, b.write, address, data);
 }
 
 std::uint16_t ModbusBackend::Receive(std::uint16_t board, std::uint16_t port, std::uint16_t ra,
@@ -90,6 +93,12 @@ qel::Opened OpenFromEnvironment(std::uint16_t* totalBoard)
         return {kBadSetting, nullptr};
     }
     settings.offsets = std::move(offsets.offsets);
+    ParsedWrites writes = ParseWrites(settings.modules.size(), settings.table, qel::Setting);
+    if (!writes.error.empty()) {
+        qel::Log("modbus", writes.error);
+        return {kBadSetting, nullptr};
+    }
+    settings.writes = std::move(writes.functions);
     auto backend = std::make_unique<ModbusBackend>(settings);
     if (totalBoard != nullptr)
         *totalBoard = backend->Boards();
@@ -112,6 +121,7 @@ std::span<const qel::Key> Keys()
          WhyNotAnOffsetUpTo<65536 - 16>},
         {"input_registers", "QEL_MODBUS_INPUT_REGISTERS", Scope::Module, false,
          WhyNotAnOffsetUpTo<65536 - 16>},
+        {"write", "QEL_MODBUS_WRITE", Scope::Module, false, WhyNotAWrite},
     };
     return kKeys;
 }

@@ -38,6 +38,7 @@ private:
         Link* link;
         std::size_t unit; // its index on the link
         Offsets offsets;
+        Function write; // the function writing its words
     };
     Table table_;
     std::vector<std::unique_ptr<Link>> links_;
@@ -45,7 +46,8 @@ private:
 };
 
 /// Opens with the settings in QEL_MODBUS, QEL_MODBUS_TABLE,
-/// QEL_MODBUS_TIMEOUT_MS and QEL_MODBUS_RESTORE, or their keys in the
+/// QEL_MODBUS_TIMEOUT_MS, QEL_MODBUS_RESTORE, QEL_TRACE, the offsets
+/// (Offsets.h) and QEL_MODBUS_WRITE (WriteFunction.h), or their keys in the
 /// settings file. Connects to nothing and
 /// looks nothing up on the caller's thread: an unreachable module, or one
 /// whose name does not resolve, fails its calls, not the open. A malformed

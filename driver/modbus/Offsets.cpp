@@ -12,6 +12,29 @@ std::string WhyNotAnOffset(std::string_view entry, std::uint32_t highest)
            " (the panel's 16 words from it must fit below 65536)";
 }
 
+std::string ForEachEntry(const char* variable, const char* text, std::size_t modules,
+                         const std::function<std::string(std::size_t, std::string_view)>& take)
+{
+    const std::string_view list = text;
+    const auto fail = [&](const std::string& why) {
+        return std::string(variable) + "='" + text + "': " + why;
+    };
+    std::size_t k = 0;
+    for (std::size_t start = 0; start <= list.size(); ++k) {
+        const std::size_t end = std::min(list.find(',', start), list.size());
+        const std::string_view entry = list.substr(start, end - start);
+        start = end + 1;
+        if (k >= modules) {
+            if (list.empty())
+                break;
+            return fail("more entries than the " + std::to_string(modules) + " modules");
+        }
+        if (const std::string why = take(k, entry); !why.empty())
+            return fail("entry " + std::to_string(k + 1) + " '" + std::string(entry) + "' " + why);
+    }
+    return "";
+}
+
 ParsedOffsets ParseOffsets(std::size_t modules, const char* (*value)(const char* variable))
 {
     ParsedOffsets parsed{std::vector<Offsets>(modules), {}};
@@ -19,28 +42,16 @@ ParsedOffsets ParseOffsets(std::size_t modules, const char* (*value)(const char*
         const char* text = value(setting.variable);
         if (text == nullptr)
             continue;
-        const std::string_view list = text;
-        const auto fail = [&](const std::string& why) {
-            parsed.error = std::string(setting.variable) + "='" + text + "': " + why;
+        parsed.error = ForEachEntry(
+            setting.variable, text, modules, [&](std::size_t k, std::string_view entry) {
+                std::string why = WhyNotAnOffset(entry, setting.highest);
+                if (why.empty() && !entry.empty())
+                    parsed.offsets[k].*setting.field =
+                        std::uint16_t(*qel::ParseDecimal(entry, 0, setting.highest));
+                return why;
+            });
+        if (!parsed.error.empty())
             return parsed;
-        };
-        std::size_t k = 0;
-        for (std::size_t start = 0; start <= list.size(); ++k) {
-            const std::size_t end = std::min(list.find(',', start), list.size());
-            const std::string_view entry = list.substr(start, end - start);
-            start = end + 1;
-            if (k >= modules) {
-                if (list.empty())
-                    break;
-                return fail("more entries than the " + std::to_string(modules) + " modules");
-            }
-            if (const std::string why = WhyNotAnOffset(entry, setting.highest); !why.empty())
-                return fail("entry " + std::to_string(k + 1) + " '" + std::string(entry) + "' " +
-                            why);
-            if (!entry.empty())
-                parsed.offsets[k].*setting.field =
-                    std::uint16_t(*qel::ParseDecimal(entry, 0, setting.highest));
-        }
     }
     return parsed;
 }

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,6 +49,13 @@ template <std::uint32_t Highest> std::string WhyNotAnOffsetUpTo(std::string_view
 {
     return entry.empty() ? "is empty (leave the key out for 0)" : WhyNotAnOffset(entry, Highest);
 }
+
+/// Walks the per-module list `text` of `variable`, calling `take` with each
+/// entry's index and text (an empty entry too); `take` returns why the entry
+/// is malformed, or "". Returns the one line to log, or "" when every entry
+/// was taken. The lists of the other per-module settings read the same way.
+std::string ForEachEntry(const char* variable, const char* text, std::size_t modules,
+                         const std::function<std::string(std::size_t, std::string_view)>& take);
 
 /// The offsets of `modules` modules from the four lists (nullptr: unset),
 /// looked up with `value`; or, in `error`, the one line to log.

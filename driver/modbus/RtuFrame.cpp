@@ -61,6 +61,11 @@ std::vector<std::uint8_t> EncodeRequest(const Request& request)
         frame.push_back(std::uint8_t(request.word & 0xFF));
         frame.push_back(std::uint8_t(request.word >> 8));
         break;
+    case Function::WriteRegisters:
+        Put16(frame, 1);
+        frame.push_back(2); // bytes of register values
+        Put16(frame, request.word);
+        break;
     }
     const std::uint16_t crc = Crc16(frame.data(), frame.size());
     frame.push_back(std::uint8_t(crc & 0xFF));
@@ -110,9 +115,12 @@ Reply DecodeReply(const Request& request, const std::uint8_t* frame, std::size_t
         reply.word = Get16(frame + 3);
         break;
     case Function::WriteRegister:
-    case Function::WriteCoils: {
-        const std::uint16_t echoed =
-            request.function == Function::WriteRegister ? request.word : kBitsPerWord;
+    case Function::WriteCoils:
+    case Function::WriteRegisters: {
+        // 0x06 echoes the value written, the others the address and count.
+        const std::uint16_t echoed = request.function == Function::WriteRegister ? request.word
+                                     : request.function == Function::WriteCoils  ? kBitsPerWord
+                                                                                 : 1;
         if (Get16(frame + 2) != request.address || Get16(frame + 4) != echoed)
             return Failure("a reply that does not echo the write");
         break;

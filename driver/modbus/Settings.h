@@ -17,6 +17,7 @@
 
 #include "Line.h"
 #include "Offsets.h"
+#include "Transport.h"
 
 #include <chrono>
 #include <cstdint>
@@ -63,6 +64,9 @@ struct Settings
     bool restore = true;
     bool trace = false;           // one line per request (TracingTransport.h)
     std::vector<Offsets> offsets; // one per module (Offsets.h); empty or short: 0
+    /// The function writing each module's words (WriteFunction.h); empty or
+    /// short: the table's default, 0x0F for bits and 0x06 for registers.
+    std::vector<Function> writes;
 };
 
 /// The settings, or the one line to log naming the setting and its value. nullptr means unset (the

@@ -13,17 +13,20 @@
 
 namespace qelmodbus {
 
-/// The four requests the panel's mapping needs; each moves one 16-bit word.
+/// The requests the panel's mapping needs; each moves one 16-bit word.
 enum class Function : std::uint8_t {
     ReadInputBits = 0x02,      // 16 discrete inputs from `address`: input address+n is bit n
     ReadInputRegisters = 0x04, // the input register at `address`
     WriteRegister = 0x06,      // the holding register at `address`
     WriteCoils = 0x0F,         // 16 coils from `address`: bit n drives coil address+n
+    WriteRegisters = 0x10,     // the holding register at `address`, as a list of one, for
+                               // modules that accept no 0x06
 };
 
 constexpr bool IsWrite(Function f)
 {
-    return f == Function::WriteRegister || f == Function::WriteCoils;
+    return f == Function::WriteRegister || f == Function::WriteCoils ||
+           f == Function::WriteRegisters;
 }
 
 struct Request

@@ -115,6 +115,8 @@ public:
     /// Closes every open connection, as a module dropping idle ones does.
     void CloseConnections() { Command("close"); }
     int Requests() { return Count("requests"); }
+    /// The function codes the server was asked, each once, ascending: "4 16".
+    std::string Functions() { return Command("functions"); }
     int Connections() { return Count("connections"); }
 
 private:

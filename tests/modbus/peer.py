@@ -24,6 +24,8 @@ then answers one command per line on stdin with one line on stdout:
     close                            close every open connection, as a module
                                      dropping idle ones does ("ok" once closed)
     requests                         requests received so far
+    functions                        the function codes of the requests so
+                                     far, each once, in decimal, ascending
     connections                      connections accepted so far
 
 TABLE is co (coils), di (discrete inputs), hr (holding registers) or ir
@@ -65,6 +67,7 @@ class Peer:
     loop = None
     open = set()
     requests = 0
+    functions = set()
     connections = 0
 
 
@@ -73,6 +76,7 @@ class Store(ModbusSlaveContext):
 
     def validate(self, fc_as_hex, address, count=1):
         Peer.requests += 1
+        Peer.functions.add(fc_as_hex)
         if Peer.mode == "exception":
             return False
         return super().validate(fc_as_hex, address, count)
@@ -204,6 +208,8 @@ def Answer(line, context):
         return "ok"
     if command == "requests":
         return str(Peer.requests)
+    if command == "functions":
+        return " ".join(str(code) for code in sorted(Peer.functions))
     if command == "connections":
         return str(Peer.connections)
     return "error: unknown command " + line

@@ -43,6 +43,9 @@ TEST(RtuFrameTest, EachRequestIsTheUnitTheFunctionItsDataAndTheCrc)
         // Coil 0x30 + n is bit n: the low byte of the word goes first.
         {{10, Function::WriteCoils, 0x30, 0x8005},
          {0x0A, 0x0F, 0x00, 0x30, 0x00, 0x10, 0x02, 0x05, 0x80, 0x96, 0x10}},
+        // One register as a list: count 1, two bytes, the high byte first.
+        {{1, Function::WriteRegisters, 0x0001, 0x000A},
+         {0x01, 0x10, 0x00, 0x01, 0x00, 0x01, 0x02, 0x00, 0x0A, 0x27, 0x86}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(qelmodbus::EncodeRequest(c.request), c.frame);
@@ -74,12 +77,15 @@ TEST(RtuFrameTest, AReplyIsTakenOnlyWhenItFitsTheRequestExactly)
     const Request reg{1, Function::ReadInputRegisters, 4, 0};
     const Request coils{2, Function::WriteCoils, 0x10, 0x1234};
     const Request hold{2, Function::WriteRegister, 9, 0xBEEF};
+    const Request list{2, Function::WriteRegisters, 0x0109, 0xBEEF};
     using K = Reply::Kind;
     const ReplyCase cases[] = {
         {"inputs", bits, {0x11, 0x02, 0x02, 0x00, 0xAA, 0xF8, 0x04}, K::Ok, 0xAA00, 0, ""},
         {"a register", reg, WithCrc({0x01, 0x04, 0x02, 0x12, 0x34}), K::Ok, 0x1234, 0, ""},
         {"a coil echo", coils, WithCrc({0x02, 0x0F, 0x00, 0x10, 0x00, 0x10}), K::Ok, 0, 0, ""},
         {"a register echo", hold, WithCrc({0x02, 0x06, 0x00, 0x09, 0xBE, 0xEF}), K::Ok, 0, 0, ""},
+        {"a register list echo", list, WithCrc({0x02, 0x10, 0x01, 0x09, 0x00, 0x01}), K::Ok, 0, 0,
+         ""},
         {"an exception", reg, {0x01, 0x84, 0x02, 0xC2, 0xC1}, K::Refused, 0, 2, ""},
         {"a gateway exception", bits, WithCrc({0x11, 0x82, 0x0B}), K::Refused, 0, 0x0B, ""},
         {"a bad CRC",
@@ -110,6 +116,17 @@ TEST(RtuFrameTest, AReplyIsTakenOnlyWhenItFitsTheRequestExactly)
          "a reply that does not echo the write"},
         {"a wrong coil count", coils, WithCrc({0x02, 0x0F, 0x00, 0x10, 0x00, 0x08}), K::Failed, 0,
          0, "a reply that does not echo the write"},
+        {"a wrong list echo address", list, WithCrc({0x02, 0x10, 0x00, 0x09, 0x00, 0x01}),
+         K::Failed, 0, 0, "a reply that does not echo the write"},
+        {"a list echo of the value, as 0x06's", list, WithCrc({0x02, 0x10, 0x01, 0x09, 0xBE, 0xEF}),
+         K::Failed, 0, 0, "a reply that does not echo the write"},
+        {"a wrong list count", list, WithCrc({0x02, 0x10, 0x01, 0x09, 0x00, 0x02}), K::Failed, 0, 0,
+         "a reply that does not echo the write"},
+        {"a bad CRC on a list echo", list, WithCrc({0x02, 0x10, 0x01, 0x09, 0x00, 0x01}, 1),
+         K::Failed, 0, 0, "a reply with a bad CRC"},
+        {"a list refused", list, WithCrc({0x02, 0x90, 0x01}), K::Refused, 0, 1, ""},
+        {"a list echo as 0x06's", list, WithCrc({0x02, 0x06, 0x01, 0x09, 0xBE, 0xEF}), K::Failed, 0,
+         0, "a reply with function 0x06 to function 0x10"},
         {"too short", reg, WithCrc({0x01, 0x04, 0x02, 0x12}), K::Failed, 0, 0,
          "a reply of 6 bytes"},
         {"too long", reg, WithCrc({0x01, 0x04, 0x02, 0x12, 0x34, 0x56}), K::Failed, 0, 0,
@@ -130,6 +147,7 @@ TEST(RtuFrameTest, AnExceptionReplyIsKnownShortFromItsSecondByte)
 {
     const Request read{1, Function::ReadInputBits, 0, 0};
     const Request write{1, Function::WriteCoils, 0, 0};
+    const Request list{1, Function::WriteRegisters, 0, 0};
     const std::uint8_t normal[] = {0x01, 0x02};
     const std::uint8_t refused[] = {0x01, 0x82};
     EXPECT_EQ(qelmodbus::ReplyLength(read, normal, 0), 7u);
@@ -138,6 +156,7 @@ TEST(RtuFrameTest, AnExceptionReplyIsKnownShortFromItsSecondByte)
     EXPECT_EQ(qelmodbus::ReplyLength(read, refused, 2), 5u);
     EXPECT_EQ(qelmodbus::ReplyLength(write, normal, 2), 8u);
     EXPECT_EQ(qelmodbus::ReplyLength(write, refused, 2), 5u);
+    EXPECT_EQ(qelmodbus::ReplyLength(list, normal, 2), 8u);
 }
 
 } // namespace
