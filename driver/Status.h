@@ -15,10 +15,12 @@ enum Status : std::uint16_t {
     kNoSuchPort = 4,     // a port other than 0 and 1
     kNoSuchAddress = 5,  // a send address above 7, a receive address outside 8-15
     kNoWord = 6,         // a null pointer where a word is to be stored
-    kDown = 7,           // the module is down and not due for a reconnect attempt
-    kFailed = 8,         // no connection, no reply, or a reply that does not fit the request
+    kDown = 7,           // the module is down: no connection, no reply, or a reply that does not
+                         // fit the request; its link tries it again once a second
+    kFailed = 8,         // no longer returned: the Modbus links report each failure as kDown
     kRefused = 9,        // the module answered with a Modbus exception
     kInternalError = 10, // the library failed inside (out of memory); one line is logged
+    kStale = 11, // no reading of that address young enough yet (its first may be on its way)
 };
 
 } // namespace qel

@@ -1,8 +1,11 @@
-// Modbus TCP modules as the boards of libqel.so: module k of the list is
-// board k, its outputs and inputs placed as Mapping.h describes.
+// Modbus modules as the boards of libqel.so: module k of the list is board
+// k, its outputs and inputs placed as Mapping.h describes. Each board is a
+// unit on a link (Link.h); Links.h says which entries share a link and what
+// transport each link talks through.
 #pragma once
 
-#include "Module.h"
+#include "Link.h"
+#include "Resolve.h"
 #include "Settings.h"
 #include "driver/Backend.h"
 
@@ -14,29 +17,36 @@ namespace qelmodbus {
 class ModbusBackend final : public qel::Backend
 {
 public:
-    /// Looks up every module's host with `resolve`, once: connecting again
-    /// later uses the address it gave.
-    explicit ModbusBackend(const Settings& settings, Clock now = std::chrono::steady_clock::now,
-                           const Resolver& resolve = ResolveHost);
+    /// Makes every link and starts its thread; connects to nothing on this
+    /// thread. `resolve` looks the TCP hosts up, on the links' threads.
+    explicit ModbusBackend(const Settings& settings, const Resolver& resolve = ResolveHost);
+    /// Stops every link, then waits for them: they close together, each
+    /// writing what it still has queued for at most one timeout.
+    ~ModbusBackend() override;
 
-    std::uint16_t Boards() const { return std::uint16_t(modules_.size()); }
-    /// The address board `board` connects to; empty while its host does not resolve.
-    const std::string& Address(std::uint16_t board) const { return modules_.at(board)->Address(); }
+    std::uint16_t Boards() const { return std::uint16_t(boards_.size()); }
     std::uint16_t Send(std::uint16_t board, std::uint16_t port, std::uint16_t sa,
                        std::uint16_t data) override;
     std::uint16_t Receive(std::uint16_t board, std::uint16_t port, std::uint16_t ra,
                           std::uint16_t* data) override;
 
 private:
+    struct Board
+    {
+        Link* link;
+        std::size_t unit; // its index on the link
+    };
     Table table_;
-    std::vector<std::unique_ptr<Module>> modules_;
+    std::vector<std::unique_ptr<Link>> links_;
+    std::vector<Board> boards_;
 };
 
-/// Opens with the settings in QEL_MODBUS, QEL_MODBUS_TABLE and
-/// QEL_MODBUS_TIMEOUT_MS. Looks the hosts up but connects to nothing yet: an
-/// unreachable module, or one whose name does not resolve, fails its calls,
-/// not the open. A malformed setting fails the open with
-/// kBadSetting and logs one line naming the setting and its value.
+/// Opens with the settings in QEL_MODBUS, QEL_MODBUS_TABLE,
+/// QEL_MODBUS_TIMEOUT_MS and QEL_MODBUS_RESTORE. Connects to nothing and
+/// looks nothing up on the caller's thread: an unreachable module, or one
+/// whose name does not resolve, fails its calls, not the open. A malformed
+/// setting fails the open with kBadSetting and logs one line naming the setting and
+/// its value.
 qel::Opened OpenFromEnvironment(std::uint16_t* totalBoard);
 
 } // namespace qelmodbus

@@ -1,5 +1,6 @@
 #include "Resolve.h"
 
+#include <algorithm>
 #include <netdb.h>
 #include <sys/socket.h>
 
@@ -7,7 +8,7 @@ namespace qelmodbus {
 
 namespace {
 
-/// getaddrinfo's first TCP address for `host` under `flags`, as text.
+/// getaddrinfo's TCP addresses for `host` under `flags`, as text, in order.
 Resolved Lookup(const std::string& host, int flags)
 {
     addrinfo hints{};
@@ -18,13 +19,20 @@ Resolved Lookup(const std::string& host, int flags)
     const int error = getaddrinfo(host.c_str(), nullptr, &hints, &found);
     if (error != 0)
         return {{}, gai_strerror(error)};
-    char text[NI_MAXHOST] = {};
-    const int named = getnameinfo(found->ai_addr, found->ai_addrlen, text, sizeof text, nullptr, 0,
-                                  NI_NUMERICHOST);
+    Resolved resolved;
+    for (const addrinfo* a = found; a != nullptr; a = a->ai_next) {
+        char text[NI_MAXHOST] = {};
+        if (getnameinfo(a->ai_addr, a->ai_addrlen, text, sizeof text, nullptr, 0, NI_NUMERICHOST) !=
+            0)
+            continue;
+        if (std::find(resolved.addresses.begin(), resolved.addresses.end(), text) ==
+            resolved.addresses.end())
+            resolved.addresses.emplace_back(text);
+    }
     freeaddrinfo(found);
-    if (named != 0)
-        return {{}, gai_strerror(named)};
-    return {text, {}};
+    if (resolved.addresses.empty())
+        resolved.error = "no usable address";
+    return resolved;
 }
 
 } // namespace
@@ -33,10 +41,10 @@ Resolved ResolveHost(const std::string& host)
 {
     // A numeric host never reaches the name server.
     Resolved numeric = Lookup(host, AI_NUMERICHOST);
-    if (!numeric.address.empty())
+    if (!numeric.addresses.empty())
         return numeric;
     // Only the families this machine has an address of, so that a name with
-    // both kinds does not pick one no route leads to.
+    // both kinds does not offer one no route leads to.
     return Lookup(host, AI_ADDRCONFIG);
 }
 

@@ -115,7 +115,8 @@ std::string Endpoint::Name() const
     return (v6 ? "[" + host + "]" : host) + ":" + std::to_string(port) + "/" + std::to_string(unit);
 }
 
-ParsedSettings ParseSettings(const char* modules, const char* table, const char* timeoutMs)
+ParsedSettings ParseSettings(const char* modules, const char* table, const char* timeoutMs,
+                             const char* restore)
 {
     Settings settings;
     const std::string_view list = modules ? modules : "";
@@ -148,11 +149,24 @@ ParsedSettings ParseSettings(const char* modules, const char* table, const char*
     }
 
     if (timeoutMs != nullptr) {
-        const auto value = qel::ParseDecimal(timeoutMs, 1, 10000);
+        const auto value = qel::ParseDecimal(timeoutMs, kShortestTimeout.count(), 10000);
         if (!value)
-            return {std::nullopt, Complaint("QEL_MODBUS_TIMEOUT_MS", timeoutMs,
-                                            "is not a number of milliseconds from 1 to 10000")};
+            return {std::nullopt,
+                    Complaint("QEL_MODBUS_TIMEOUT_MS", timeoutMs,
+                              "is not a number of milliseconds from " +
+                                  std::to_string(kShortestTimeout.count()) + " to 10000")};
         settings.timeout = std::chrono::milliseconds(*value);
+    }
+
+    if (restore != nullptr) {
+        const std::string_view value = restore;
+        if (value == "yes")
+            settings.restore = true;
+        else if (value == "no")
+            settings.restore = false;
+        else
+            return {std::nullopt,
+                    Complaint("QEL_MODBUS_RESTORE", restore, "is neither 'yes' nor 'no'")};
     }
     return {settings, {}};
 }

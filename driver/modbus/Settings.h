@@ -4,7 +4,11 @@
 //                          Port 1-65535 (default 502), unit 0-247 or 255
 //                          (default 1).
 //   QEL_MODBUS_TABLE       bits (default) or registers
-//   QEL_MODBUS_TIMEOUT_MS  response timeout, 1-10000 ms (default 50)
+//   QEL_MODBUS_TIMEOUT_MS  response timeout, 10-10000 ms (default 50); connecting
+//                          waits as long again
+//   QEL_MODBUS_RESTORE     yes (default) or no: whether a module that comes back
+//                          after an outage gets the last word of each of its
+//                          send addresses again
 #pragma once
 
 #include <chrono>
@@ -28,11 +32,16 @@ struct Endpoint
     bool operator==(const Endpoint&) const = default;
 };
 
+/// The shortest response timeout accepted. Shorter ones fail against a
+/// module on loopback when the machine is busy; bench/ measures replies.
+constexpr std::chrono::milliseconds kShortestTimeout{10};
+
 struct Settings
 {
     std::vector<Endpoint> modules;
     Table table = Table::Bits;
     std::chrono::milliseconds timeout{50};
+    bool restore = true;
 };
 
 /// The settings, or the one line to log naming the setting and its value. nullptr means unset (the
@@ -42,6 +51,7 @@ struct ParsedSettings
     std::optional<Settings> settings;
     std::string error;
 };
-ParsedSettings ParseSettings(const char* modules, const char* table, const char* timeoutMs);
+ParsedSettings ParseSettings(const char* modules, const char* table, const char* timeoutMs,
+                             const char* restore = nullptr);
 
 } // namespace qelmodbus

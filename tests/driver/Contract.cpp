@@ -5,8 +5,10 @@
 #include "driver/QEL.h"
 #include "driver/Status.h"
 
+#include <chrono>
 #include <initializer_list>
 #include <optional>
+#include <thread>
 
 namespace contract {
 
@@ -150,7 +152,14 @@ TEST_P(DriverContract, EveryBoardPortAndAddressInRangeAnswers)
                 SCOPED_TRACE(testing::Message()
                              << "board " << board << " port " << port << " address " << address);
                 EXPECT_EQ(QEL_SendSABoard(board, port, address, 0), kOk);
-                EXPECT_TRUE(Receive(board, port, std::uint16_t(address + 8)).has_value());
+                const auto ra = std::uint16_t(address + 8);
+                const auto until = std::chrono::steady_clock::now() + setup->FirstReading();
+                auto word = Receive(board, port, ra);
+                while (!word && std::chrono::steady_clock::now() < until) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                    word = Receive(board, port, ra);
+                }
+                EXPECT_TRUE(word.has_value());
             }
         }
     }

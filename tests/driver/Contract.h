@@ -7,6 +7,7 @@
 // whatever a set-up needs of its platform stays in its own file.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <gtest/gtest.h>
@@ -27,6 +28,11 @@ public:
     virtual std::uint16_t Boards() const = 0;
     /// Sets things up so that the next QEL_DriverInit fails with kBadSetting.
     virtual void SelectMalformed() = 0;
+
+    /// How long the first receive of an address in range may take to give
+    /// its reading, for a backend that reads on threads of its own (a call
+    /// returns at once and may say "no reading yet" until then).
+    virtual std::chrono::milliseconds FirstReading() const { return std::chrono::milliseconds(0); }
 
     /// Around a run of calls the contract refuses: fails the test if any of
     /// them reached a board (sent a request, wrote a word).

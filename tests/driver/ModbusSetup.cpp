@@ -6,6 +6,9 @@
 #include "modbus/ModbusPeer.h"
 #include "support/SavedVariable.h"
 
+#include <chrono>
+#include <thread>
+
 namespace {
 
 class ModbusSetup final : public contract::BackendSetup
@@ -22,9 +25,16 @@ public:
     }
     std::uint16_t Boards() const override { return 2; }
     void SelectMalformed() override { timeout.Set("50ms"); }
+    // Each link reads on its own thread: a first reading waits 20 ms at most,
+    // longer on a loaded machine.
+    std::chrono::milliseconds FirstReading() const override { return std::chrono::seconds(5); }
 
     void BeforeRefusedCalls() override
     {
+        // Each entry's link connects at the open, on its own thread: once
+        // both have, nothing more comes unless a call asks for it.
+        for (int n = 0; n < 500 && peer.Connections() < 2; ++n)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         requests_ = peer.Requests();
         connections_ = peer.Connections();
     }

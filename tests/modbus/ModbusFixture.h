@@ -22,6 +22,7 @@ protected:
         modules.Set(nullptr);
         table.Set(nullptr);
         timeout.Set(nullptr);
+        restore.Set(nullptr);
     }
     void TearDown() override { QEL_DriverClose(); }
 
@@ -40,10 +41,36 @@ protected:
     SavedVariable modules{"QEL_MODBUS"};
     SavedVariable table{"QEL_MODBUS_TABLE"};
     SavedVariable timeout{"QEL_MODBUS_TIMEOUT_MS"};
+    SavedVariable restore{"QEL_MODBUS_RESTORE"};
 };
 
 /// Waits, processing events, until `done` holds (at most 5 s).
 template <class Pred> bool WaitFor(Pred done)
 {
     return QTest::qWaitFor(done, 5000);
+}
+
+/// Waits (at most 5 s) until `get()` gives `expected`. The driver's links do
+/// their traffic on their own threads, so a sent word lands, and a reading
+/// follows the module, a transaction or two after the call.
+template <class Get, class T>::testing::AssertionResult Becomes(Get get, const T& expected)
+{
+    auto last = get();
+    if (last == expected || WaitFor([&] { return (last = get()) == expected; }))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "still " << ::testing::PrintToString(last) << ", not "
+                                         << ::testing::PrintToString(expected);
+}
+
+/// A word as Read gives it, for Becomes.
+inline std::optional<std::uint16_t> Word(unsigned word)
+{
+    return std::uint16_t(word);
+}
+inline constexpr std::optional<std::uint16_t> kNoReading = std::nullopt;
+
+/// Reads of `ra` on `port` of `board`, for Becomes.
+inline auto Reads(std::uint16_t board, std::uint16_t port, std::uint16_t ra)
+{
+    return [=] { return Read(board, port, ra); };
 }

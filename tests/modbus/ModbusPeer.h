@@ -99,6 +99,12 @@ public:
         return Command("nonzero " + std::to_string(unit) + " " + table);
     }
     void Reply(const char* mode) { Command(std::string("reply ") + mode); }
+    /// Every request answered with exception `code` from now on ("reply normal" ends it).
+    void Refuse(int code) { Command("refuse " + std::to_string(code)); }
+    /// Every reply held `ms` milliseconds from now on.
+    void Delay(int ms) { Command("delay " + std::to_string(ms)); }
+    /// Closes every open connection, as a module dropping idle ones does.
+    void CloseConnections() { Command("close"); }
     int Requests() { return Count("requests"); }
     int Connections() { return Count("connections"); }
 

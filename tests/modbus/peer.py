@@ -17,6 +17,12 @@ then answers one command per line on stdin with one line on stdout:
                                      transaction id), function (another
                                      function code), trickle (the reply a
                                      byte at a time, 20 ms apart)
+    refuse CODE                      answer every request with exception CODE
+                                     (6: server busy, 11: gateway target
+                                     failed to respond) ("ok")
+    delay MS                         hold every reply MS milliseconds ("ok")
+    close                            close every open connection, as a module
+                                     dropping idle ones does ("ok" once closed)
     requests                         requests received so far
     connections                      connections accepted so far
 
@@ -54,6 +60,10 @@ TRICKLE_GAP_S = 0.02
 
 class Peer:
     mode = "normal"
+    code = 0
+    delay_s = 0.0
+    loop = None
+    open = set()
     requests = 0
     connections = 0
 
@@ -72,6 +82,8 @@ def Mangled(frame, mode):
     """The encoded reply as the current mode sends it; None sends nothing."""
     if mode == "silent":
         return None
+    if mode == "refuse":
+        return frame[0:4] + struct.pack(">HBBB", 3, frame[6], frame[7] | 0x80, Peer.code)
     if mode == "short":
         return frame[:-1]
     data = bytearray(frame)
@@ -117,6 +129,7 @@ def Relay(upstream):
 
     async def Serve(reader, writer):
         Peer.connections += 1
+        Peer.open.add(writer)
         try:
             server_reader, server_writer = await asyncio.open_connection(*upstream)
         except OSError:
@@ -130,11 +143,14 @@ def Relay(upstream):
                 server_writer.write(request)
                 await server_writer.drain()
                 reply = await Frame(server_reader)
+                if Peer.delay_s > 0:
+                    await asyncio.sleep(Peer.delay_s)
                 if reply is None or not await Send(writer, reply, Peer.mode):
                     break
         except ConnectionError:
             pass
         finally:
+            Peer.open.discard(writer)
             for stream in (writer, server_writer):
                 stream.close()
 
@@ -176,11 +192,28 @@ def Answer(line, context):
     if command == "reply" and args and args[0] in MODES:
         Peer.mode = args[0]
         return "ok"
+    if command == "refuse" and len(args) == 1:
+        Peer.code = int(args[0])
+        Peer.mode = "refuse"
+        return "ok"
+    if command == "delay" and len(args) == 1:
+        Peer.delay_s = int(args[0]) / 1000
+        return "ok"
+    if command == "close":
+        asyncio.run_coroutine_threadsafe(CloseAll(), Peer.loop).result(5)
+        return "ok"
     if command == "requests":
         return str(Peer.requests)
     if command == "connections":
         return str(Peer.connections)
     return "error: unknown command " + line
+
+
+async def CloseAll():
+    for writer in list(Peer.open):
+        Peer.open.discard(writer)
+        writer.close()
+    await asyncio.sleep(0.01)  # the FIN on its way
 
 
 def Control(context):
@@ -201,6 +234,7 @@ async def Serve(args):
         for unit in args.units.split(",")
     }
     context = ModbusServerContext(slaves=slaves, single=False)
+    Peer.loop = asyncio.get_running_loop()
     upstream = ("127.0.0.1", FreeLoopbackPort())
     modbus = asyncio.ensure_future(StartAsyncTcpServer(context, address=upstream))
     await Started(upstream)

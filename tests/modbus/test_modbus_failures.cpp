@@ -1,14 +1,16 @@
-// What a module that fails does to the calls: replies that do not fit, a
-// server stopped mid-run and started again, the pace of reconnect attempts,
-// and two modules that fail independently.
+// What a module that fails does to the calls, and how its link recovers:
+// replies that do not fit, a server stopped mid-run and started again (and
+// the outputs written again), a connection the module closed while idle, the
+// pace of reconnect attempts, and two modules that fail independently.
 #include "ModbusFixture.h"
 #include "ModbusPeer.h"
-#include "driver/modbus/ModbusBackend.h"
+#include "driver/modbus/Status.h"
 #include "support/ClosedPort.h"
 #include "support/StderrCapture.h"
 
 #include <algorithm>
 #include <arpa/inet.h>
+#include <chrono>
 #include <fcntl.h>
 #include <filesystem>
 #include <netinet/in.h>
@@ -21,6 +23,7 @@
 namespace {
 
 using namespace std::chrono_literals;
+using std::chrono::steady_clock;
 
 class ModbusFailureTest : public ModbusFixture
 {
@@ -29,6 +32,11 @@ class ModbusFailureTest : public ModbusFixture
 std::size_t Lines(const std::string& text)
 {
     return std::size_t(std::count(text.begin(), text.end(), '\n'));
+}
+
+auto Coils(ModbusPeer& peer)
+{
+    return [&peer] { return peer.NonZero("co"); };
 }
 
 // Each way a reply can fail the request: the call fails, the word stays
@@ -55,13 +63,15 @@ TEST_F(ModbusFailureTest, AReplyThatDoesNotFitFailsTheCallAndTheModuleRecovers)
     peer.SetBits("di", 0, 0x1001);
     for (const auto& m : modes) {
         SCOPED_TRACE(m.mode);
-        ASSERT_EQ(Read(0, 0, 8), 0x1001);
-        peer.Reply(m.mode);
+        ASSERT_TRUE(Becomes(Reads(0, 0, 8), Word(0x1001)));
         StderrCapture capture;
+        peer.Reply(m.mode);
+        EXPECT_TRUE(Becomes(Reads(0, 0, 8), kNoReading));
+        EXPECT_TRUE(
+            Becomes([] { return QEL_SendSABoard(0, 0, 0, 0); }, std::uint16_t(qelmodbus::kDown)));
         EXPECT_EQ(Read(0, 0, 8), std::nullopt);
-        EXPECT_EQ(Read(0, 0, 8), std::nullopt) << "a down module answered at once";
         peer.Reply("normal");
-        EXPECT_TRUE(WaitFor([] { return Read(0, 0, 8) == 0x1001; }));
+        EXPECT_TRUE(Becomes(Reads(0, 0, 8), Word(0x1001)));
         const std::string printed = capture.Text();
         EXPECT_EQ(Lines(printed), 2) << printed;
         EXPECT_NE(printed.find("qel-modbus: board 0 (" + peer.Entry() + ") is down: " + m.why),
@@ -73,53 +83,105 @@ TEST_F(ModbusFailureTest, AReplyThatDoesNotFitFailsTheCallAndTheModuleRecovers)
     }
     // Writes go through on the same connection as reads.
     ASSERT_EQ(QEL_SendSABoard(0, 0, 0, 0x00F0), 0);
-    EXPECT_EQ(peer.Bits("co", 0), 0x00F0);
+    EXPECT_TRUE(Becomes([&] { return peer.Bits("co", 0); }, 0x00F0));
 }
 
-TEST_F(ModbusFailureTest, AServerStoppedMidRunFailsTheCallsAndReadingsResumeWhenOneReturns)
+// A server stopped mid-run and a new one on the same port, its coils all 0:
+// when it is back, the last word given to each send address is written
+// again, the ones given while it was down included, so the outputs match the
+// boxes; with QEL_MODBUS_RESTORE=no nothing is written until the next send.
+TEST_F(ModbusFailureTest, AModuleBackAfterAnOutageGetsTheLastWordsAgainUnlessRestoreIsOff)
 {
-    auto peer = std::make_unique<ModbusPeer>();
-    const std::uint16_t port = peer->Port();
-    const std::string entry = peer->Entry();
-    Open(entry);
-    peer->SetBits("di", 16, 0x00FF);
-    ASSERT_EQ(Read(0, 0, 9), 0x00FF);
+    const struct
+    {
+        const char* restore;
+        const char* coils; // the new server's, once it is back
+    } cases[] = {
+        {nullptr, "0=1 1=1 4=1 16=1 17=1"},
+        {"yes", "0=1 1=1 4=1 16=1 17=1"},
+        {"no", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.restore ? c.restore : "unset");
+        auto peer = std::make_unique<ModbusPeer>();
+        const std::uint16_t port = peer->Port();
+        const std::string entry = peer->Entry();
+        restore.Set(c.restore);
+        Open(entry);
+        peer->SetBits("di", 16, 0x00FF);
+        ASSERT_EQ(QEL_SendSABoard(0, 0, 0, 0x0013), 0);
+        ASSERT_TRUE(Becomes(Reads(0, 0, 9), Word(0x00FF)));
+        ASSERT_TRUE(Becomes(Coils(*peer), std::string("0=1 1=1 4=1")));
 
+        StderrCapture capture;
+        peer->Stop();
+        EXPECT_TRUE(Becomes(Reads(0, 0, 9), kNoReading));
+        EXPECT_TRUE(Becomes([] { return QEL_SendSABoard(0, 0, 1, 0x0003); },
+                            std::uint16_t(qelmodbus::kDown)));
+
+        peer = std::make_unique<ModbusPeer>(port);
+        ASSERT_TRUE(peer->Running());
+        peer->SetBits("di", 16, 0xF00F);
+        EXPECT_TRUE(Becomes(Reads(0, 0, 9), Word(0xF00F)));
+        EXPECT_TRUE(Becomes(Coils(*peer), std::string(c.coils)));
+        QTest::qWait(200); // nothing more arrives late
+        EXPECT_EQ(peer->NonZero("co"), c.coils);
+        const std::string printed = capture.Text();
+        EXPECT_EQ(Lines(printed), 2) << printed;
+        EXPECT_EQ(printed.rfind("qel-modbus: board 0 (" + entry + ") is down: ", 0), 0) << printed;
+        EXPECT_NE(printed.find("qel-modbus: board 0 (" + entry + ") is back\n"), std::string::npos);
+        QEL_DriverClose();
+    }
+}
+
+// A healthy module that closes a connection left idle (many do, and so does
+// one restarted while the panel was stopped): the link notices before its
+// next request and connects again at once. No call fails, no word is lost,
+// nothing is printed.
+TEST_F(ModbusFailureTest, AConnectionTheModuleClosedIsMadeAgainWithoutLosingAnything)
+{
+    ModbusPeer peer;
+    Open(peer.Entry());
+    peer.SetBits("di", 0, 0x0042);
+    ASSERT_TRUE(Becomes(Reads(0, 0, 8), Word(0x0042)));
     StderrCapture capture;
-    peer->Stop();
-    EXPECT_EQ(Read(0, 0, 9), std::nullopt);
-    EXPECT_NE(QEL_SendSABoard(0, 0, 1, 0x0003), 0);
-    EXPECT_EQ(Read(0, 0, 9), std::nullopt);
-
-    // A new server on the same port, holding other inputs.
-    peer = std::make_unique<ModbusPeer>(port);
-    ASSERT_TRUE(peer->Running());
-    peer->SetBits("di", 16, 0xF00F);
-    EXPECT_TRUE(WaitFor([] { return Read(0, 0, 9).has_value(); }));
-    EXPECT_EQ(Read(0, 0, 9), 0xF00F);
-    const std::string printed = capture.Text();
-    EXPECT_EQ(Lines(printed), 2) << printed;
-    EXPECT_EQ(printed.rfind("qel-modbus: board 0 (" + entry + ") is down: ", 0), 0) << printed;
-    EXPECT_NE(printed.find("qel-modbus: board 0 (" + entry + ") is back\n"), std::string::npos);
-    EXPECT_EQ(peer->NonZero("co"), "") << "the send made while it was down arrived late";
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        peer.CloseConnections();
+        QTest::qWait(50); // idle, the close arrived
+        const auto word = std::uint16_t(1u << round);
+        ASSERT_EQ(QEL_SendSABoard(0, 0, 0, word), 0);
+        EXPECT_TRUE(Becomes(Coils(peer), std::to_string(round) + "=1"));
+        for (int call = 0; call < 20; ++call) {
+            EXPECT_EQ(Read(0, 0, 8), 0x0042);
+            QTest::qWait(2);
+        }
+        // While reads go on, too.
+        peer.CloseConnections();
+        for (int call = 0; call < 20; ++call) {
+            EXPECT_EQ(Read(0, 0, 8), 0x0042);
+            QTest::qWait(2);
+        }
+        EXPECT_EQ(peer.Connections(), 1 + 2 * round);
+    }
+    EXPECT_EQ(capture.Text(), "");
 }
 
 // A port that nothing listens on: an unreachable module opens, and its calls fail.
 TEST_F(ModbusFailureTest, AnUnreachableModuleOpensAndFailsItsCallsWithOneLine)
 {
     const std::string entry = "127.0.0.1:" + std::to_string(support::ClosedPort()) + "/1";
-    StderrCapture atOpen;
-    Open(entry);
-    const std::string opened = atOpen.Text();
-    EXPECT_EQ(opened, "") << "the open connected";
-
     StderrCapture capture;
-    for (int call = 0; call < 5; ++call) {
+    Open(entry);
+    EXPECT_TRUE(
+        Becomes([] { return QEL_SendSABoard(0, 0, 0, 1); }, std::uint16_t(qelmodbus::kDown)));
+    const auto start = steady_clock::now();
+    while (steady_clock::now() - start < 1500ms) { // past a reconnect attempt
         EXPECT_EQ(Read(0, 0, 8), std::nullopt);
-        EXPECT_NE(QEL_SendSABoard(0, 0, 0, 1), 0);
+        EXPECT_EQ(QEL_SendSABoard(0, 0, 0, 1), qelmodbus::kDown);
+        QTest::qWait(10);
     }
-    const std::string printed = capture.Text();
-    EXPECT_EQ(printed, "qel-modbus: board 0 (" + entry + ") is down: Connection refused\n");
+    EXPECT_EQ(capture.Text(), "qel-modbus: board 0 (" + entry + ") is down: Connection refused\n");
 }
 
 /// A loopback listener that never accepts, its accept queue filled by the
@@ -170,66 +232,47 @@ private:
     std::vector<int> fillers_;
 };
 
-// A connection that is not accepted within the timeout fails the call within
-// the timeout: connecting is bounded like a reply, and the call does not go on
-// to wait a second timeout for a reply.
+// A connection that is not accepted within the timeout: the link gives up
+// within the timeout (connecting is bounded like a reply) and says so once;
+// the calls never wait for it.
 TEST_F(ModbusFailureTest, AConnectThatGetsNoAnswerFailsWithinTheTimeout)
 {
     FullListener listener;
     ASSERT_TRUE(listener.Full()) << "the accept queue did not fill";
     const std::string entry = "127.0.0.1:" + std::to_string(listener.Port()) + "/1";
     timeout.Set("200");
-    for (const bool send : {false, true}) {
-        SCOPED_TRACE(send ? "send" : "receive");
-        Open(entry); // afresh: not down yet, so the call connects
-        StderrCapture capture;
-        std::uint16_t word = kSentinel;
-        const auto start = std::chrono::steady_clock::now();
-        EXPECT_NE(send ? QEL_SendSABoard(0, 0, 0, 1) : QEL_ReceiveRABoard(0, 0, 8, &word), 0);
-        const auto took = std::chrono::steady_clock::now() - start;
-        // The timeout and a margin for a loaded machine, well short of two.
-        EXPECT_LT(took, 300ms) << "the connect is not bounded by the timeout";
-        EXPECT_EQ(word, kSentinel);
-        EXPECT_EQ(capture.Text(),
-                  "qel-modbus: board 0 (" + entry + ") is down: no answer within 200 ms\n");
-    }
+    StderrCapture capture;
+    const auto start = steady_clock::now();
+    Open(entry);
+    EXPECT_TRUE(
+        Becomes([] { return QEL_SendSABoard(0, 0, 0, 1); }, std::uint16_t(qelmodbus::kDown)));
+    // The timeout and a margin for a loaded machine, well short of two.
+    EXPECT_LT(steady_clock::now() - start, 300ms) << "the connect is not bounded by the timeout";
+    EXPECT_EQ(capture.Text(),
+              "qel-modbus: board 0 (" + entry + ") is down: no connection within 200 ms\n");
 }
 
-// The reconnect pace, on a clock the test moves: after a failure, calls fail
-// without a connection until a second has passed; then one call tries again.
-TEST_F(ModbusFailureTest, ADownModuleTriesAgainAtMostOncePerSecond)
+// A module down is tried again once a second, not at every call: against a
+// server that drops every connection at its first request, over 2.5 s of
+// calls every 10 ms, the link connects at most twice (it repeats a request
+// once on a fresh connection) per attempt: the first and one a second.
+TEST_F(ModbusFailureTest, ADownModuleIsTriedAgainAtMostOncePerSecond)
 {
     ModbusPeer peer;
-    auto now = std::chrono::steady_clock::time_point{} + 100h;
-    qelmodbus::Settings settings;
-    settings.modules.push_back({"127.0.0.1", peer.Port(), 1});
-    qelmodbus::ModbusBackend backend(settings, [&] { return now; });
-
-    const struct
-    {
-        std::chrono::milliseconds at; // since the first call
-        const char* reply;            // how the server answers from then on
-        bool reads;                   // the call succeeds
-        int connections;              // the server has seen, after the call
-    } steps[] = {
-        {0ms, "drop", false, 1},      {1ms, "drop", false, 1},      {500ms, "drop", false, 1},
-        {999ms, "normal", false, 1},  {1000ms, "drop", false, 2},   {1999ms, "drop", false, 2},
-        {2000ms, "normal", true, 3},  {2001ms, "normal", true, 3},  {9000ms, "normal", true, 3},
-        {9000ms, "silent", false, 3}, {9500ms, "normal", false, 3}, {10000ms, "normal", true, 4},
-    };
-    const auto start = now;
+    peer.Reply("drop");
     StderrCapture capture;
-    for (const auto& s : steps) {
-        SCOPED_TRACE(testing::Message() << "at " << s.at.count() << " ms, " << s.reply);
-        now = start + s.at;
-        peer.Reply(s.reply);
-        std::uint16_t word = kSentinel;
-        EXPECT_EQ(backend.Receive(0, 0, 8, &word) == 0, s.reads);
-        EXPECT_EQ(word, s.reads ? 0 : kSentinel);
-        EXPECT_EQ(peer.Connections(), s.connections);
+    const auto start = steady_clock::now();
+    Open(peer.Entry());
+    while (steady_clock::now() - start < 2500ms) {
+        EXPECT_EQ(Read(0, 0, 8), std::nullopt);
+        QTest::qWait(10);
     }
-    const std::string printed = capture.Text();
-    EXPECT_EQ(Lines(printed), 4) << printed; // down, back, down, back
+    const int connections = peer.Connections();
+    EXPECT_GE(connections, 2);
+    EXPECT_LE(connections, 2 * 4);
+    peer.Reply("normal");
+    EXPECT_TRUE(Becomes(Reads(0, 0, 8), Word(0)));
+    EXPECT_EQ(Lines(capture.Text()), 2) << capture.Text(); // down, back
 }
 
 TEST_F(ModbusFailureTest, TwoModulesAreBoardsZeroAndOneAndFailIndependently)
@@ -242,17 +285,20 @@ TEST_F(ModbusFailureTest, TwoModulesAreBoardsZeroAndOneAndFailIndependently)
 
     ASSERT_EQ(QEL_SendSABoard(0, 0, 0, 0x000F), 0);
     ASSERT_EQ(QEL_SendSABoard(1, 0, 0, 0xF000), 0);
-    EXPECT_EQ(first.NonZero("co"), "0=1 1=1 2=1 3=1");
-    EXPECT_EQ(second->NonZero("co"), "12=1 13=1 14=1 15=1");
-    EXPECT_EQ(Read(0, 0, 8), 0x0101);
-    EXPECT_EQ(Read(1, 0, 8), 0x8080);
+    EXPECT_TRUE(Becomes(Coils(first), std::string("0=1 1=1 2=1 3=1")));
+    EXPECT_TRUE(Becomes(Coils(*second), std::string("12=1 13=1 14=1 15=1")));
+    EXPECT_TRUE(Becomes(Reads(0, 0, 8), Word(0x0101)));
+    EXPECT_TRUE(Becomes(Reads(1, 0, 8), Word(0x8080)));
     EXPECT_EQ(Read(2, 0, 8), std::nullopt);
 
+    StderrCapture capture;
     second->Stop();
-    EXPECT_EQ(Read(1, 0, 8), std::nullopt);
+    EXPECT_TRUE(Becomes(Reads(1, 0, 8), kNoReading));
     EXPECT_EQ(Read(0, 0, 8), 0x0101) << "board 0 went down with board 1";
     ASSERT_EQ(QEL_SendSABoard(0, 0, 0, 0x0010), 0);
-    EXPECT_EQ(first.NonZero("co"), "4=1");
+    EXPECT_TRUE(Becomes(Coils(first), std::string("4=1")));
+    EXPECT_EQ(capture.Text().rfind("qel-modbus: board 1 (", 0), 0) << capture.Text();
+    EXPECT_EQ(Lines(capture.Text()), 1) << capture.Text();
 }
 
 std::size_t OpenDescriptors()
@@ -274,14 +320,41 @@ TEST_F(ModbusFailureTest, OpeningAgainLeavesNoConnectionBehind)
     for (int round = 1; round <= 3; ++round) {
         SCOPED_TRACE(testing::Message() << "round " << round);
         Open(entry);
-        EXPECT_EQ(Read(0, 0, 8), 0x0081);
+        EXPECT_TRUE(Becomes(Reads(0, 0, 8), Word(0x0081)));
         EXPECT_EQ(Read(1, 0, 8), std::nullopt);
         Open(entry); // again, without a close
-        EXPECT_EQ(Read(0, 0, 8), 0x0081);
+        EXPECT_TRUE(Becomes(Reads(0, 0, 8), Word(0x0081)));
         QEL_DriverClose();
         EXPECT_EQ(OpenDescriptors(), before);
         EXPECT_EQ(peer.Connections(), 2 * round);
     }
+}
+
+// What is still queued when the driver closes is written before it returns,
+// even on a module slow to answer; and a silent one holds the close for at
+// most about a timeout, not a timeout per word.
+TEST_F(ModbusFailureTest, ClosingWritesWhatIsQueuedWithinATimeout)
+{
+    ModbusPeer peer;
+    timeout.Set("500");
+    Open(peer.Entry());
+    ASSERT_TRUE(Becomes(Reads(0, 0, 8), Word(0)));
+    peer.Delay(100);
+    for (std::uint16_t sa = 0; sa < 3; ++sa)
+        ASSERT_EQ(QEL_SendSABoard(0, 0, sa, 1), 0);
+    QEL_DriverClose();
+    EXPECT_EQ(peer.NonZero("co"), "0=1 16=1 32=1");
+
+    Open(peer.Entry());
+    ASSERT_TRUE(Becomes(Reads(0, 0, 8), Word(0)));
+    peer.Reply("silent");
+    for (std::uint16_t sa = 0; sa < 8; ++sa)
+        ASSERT_EQ(QEL_SendSABoard(0, 0, sa, 2), 0);
+    StderrCapture capture;
+    const auto closing = steady_clock::now();
+    QEL_DriverClose();
+    // One timeout to write, and the request in flight when the close came.
+    EXPECT_LT(steady_clock::now() - closing, 1500ms);
 }
 
 // IPv4 and IPv6 addresses, and the unit each entry names (names: test_modbus_names).
@@ -294,9 +367,9 @@ TEST_F(ModbusFailureTest, IPv6AndUnitsReachTheListedModule)
     ASSERT_EQ(QEL_SendSABoard(0, 0, 0, 0x0002), 0);
     ASSERT_EQ(QEL_SendSABoard(1, 0, 0, 0x0004), 0);
     ASSERT_EQ(QEL_SendSABoard(2, 0, 0, 0x0008), 0);
-    EXPECT_EQ(v4.NonZero("co", 2), "1=1");
-    EXPECT_EQ(v6.NonZero("co", 7), "2=1");
-    EXPECT_EQ(v4.NonZero("co", 1), "3=1");
+    EXPECT_TRUE(Becomes([&] { return v4.NonZero("co", 2); }, std::string("1=1")));
+    EXPECT_TRUE(Becomes([&] { return v6.NonZero("co", 7); }, std::string("2=1")));
+    EXPECT_TRUE(Becomes([&] { return v4.NonZero("co", 1); }, std::string("3=1")));
 }
 
 } // namespace

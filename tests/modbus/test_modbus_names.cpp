@@ -1,206 +1,220 @@
-// Modules listed by host name: the name is looked up when the driver opens,
-// connections go to the address it gave, and a name that does not resolve
-// fails that module's calls, not the open and not the other modules.
+// Modules listed by host name, through a resolver the test controls (never
+// the machine's): every address a name gives is tried in turn, a name that
+// does not resolve fails that module's calls and not the open or the other
+// modules, it is looked up again at most once a second, and a name server
+// that never answers holds no call and not the close.
 #include "ModbusFixture.h"
 #include "ModbusPeer.h"
 #include "driver/modbus/ModbusBackend.h"
+#include "driver/modbus/Status.h"
 #include "support/StderrCapture.h"
 
+#include <condition_variable>
 #include <map>
-#include <netdb.h>
+#include <memory>
+#include <mutex>
 #include <string>
-#include <sys/socket.h>
+#include <vector>
 
 namespace {
 
 using namespace std::chrono_literals;
+using std::chrono::steady_clock;
 
 class ModbusNameTest : public ModbusFixture
 {
 };
 
-// A name under a top-level domain reserved never to resolve.
-constexpr const char* kNoSuchHost = "nosuch.invalid";
-
-/// The first address this machine's lookup gives localhost for TCP: where a
-/// server must listen for an entry naming localhost to reach it.
-std::string LocalhostAddress()
+/// Answers from `answers` (no entry: does not resolve) and counts lookups; a
+/// host in `silent` blocks until Release, as a name server that never answers.
+/// Lookups run on the links' threads, so everything is behind a mutex, and
+/// the state outlives the test for a lookup still blocked when it ends.
+class TestResolver
 {
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    hints.ai_flags = AI_ADDRCONFIG;
-    addrinfo* found = nullptr;
-    if (::getaddrinfo("localhost", nullptr, &hints, &found) != 0)
-        return "127.0.0.1";
-    char text[NI_MAXHOST] = {};
-    ::getnameinfo(found->ai_addr, found->ai_addrlen, text, sizeof text, nullptr, 0, NI_NUMERICHOST);
-    ::freeaddrinfo(found);
-    return text;
-}
-
-// Through the entry points, so with the system's lookup: of localhost only,
-// which the machine's hosts file answers without a name server.
-TEST_F(ModbusNameTest, AModuleListedByNameWorksEndToEnd)
-{
-    const std::string address = LocalhostAddress();
-    auto peer = std::make_unique<ModbusPeer>(0, address.c_str());
-    ASSERT_TRUE(peer->Running());
-    const std::string entry = "localhost:" + std::to_string(peer->Port()) + "/1";
-    Open(entry);
-    ASSERT_EQ(QEL_SendSABoard(0, 0, 0, 0x8421), 0);
-    EXPECT_EQ(peer->Bits("co", 0), 0x8421);
-    peer->SetBits("di", 0, 0x1234);
-    EXPECT_EQ(Read(0, 0, 8), 0x1234);
-
-    // Messages name the module as listed, and the address it resolved to.
-    StderrCapture capture;
-    peer->Stop();
-    EXPECT_EQ(Read(0, 0, 8), std::nullopt);
-    EXPECT_EQ(
-        capture.Text().rfind("qel-modbus: board 0 (" + entry + " at " + address + ") is down: ", 0),
-        0);
-}
-
-/// A resolver that counts its lookups of each host and answers from `answers`
-/// (no entry: does not resolve), so that no test asks a name server.
-struct CountingResolver
-{
-    std::map<std::string, int> lookups;
-    std::map<std::string, std::string> answers;
-
+public:
+    void Answer(const std::string& host, std::vector<std::string> addresses)
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->answers[host] = std::move(addresses);
+    }
+    void Forget(const std::string& host)
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->answers.erase(host);
+    }
+    void Silence(const std::string& host)
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->silent = host;
+    }
+    void Release()
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->silent.clear();
+        state_->released.notify_all();
+    }
+    int Lookups(const std::string& host)
+    {
+        std::lock_guard lock(state_->mutex);
+        return state_->lookups[host];
+    }
     qelmodbus::Resolver Resolver()
     {
-        return [this](const std::string& host) {
-            ++lookups[host];
-            const auto answer = answers.find(host);
-            return answer == answers.end() ? qelmodbus::Resolved{{}, "not found"}
-                                           : qelmodbus::Resolved{answer->second, {}};
+        return [state = state_](const std::string& host) {
+            std::unique_lock lock(state->mutex);
+            ++state->lookups[host];
+            state->released.wait(lock, [&] { return state->silent != host; });
+            const auto answer = state->answers.find(host);
+            return answer == state->answers.end() ? qelmodbus::Resolved{{}, "not found"}
+                                                  : qelmodbus::Resolved{answer->second, {}};
         };
     }
+    ~TestResolver() { Release(); }
+
+private:
+    struct State
+    {
+        std::mutex mutex;
+        std::condition_variable released;
+        std::map<std::string, std::vector<std::string>> answers;
+        std::map<std::string, int> lookups;
+        std::string silent;
+    };
+    std::shared_ptr<State> state_ = std::make_shared<State>();
 };
 
-// The backend as the open makes it, with a lookup of the test's own: what
-// the system's lookup says of a name is up to its name servers.
-TEST_F(ModbusNameTest, ANameThatDoesNotResolveFailsItsModuleButNotTheOpenOrTheOthers)
+qelmodbus::Settings Modules(std::vector<qelmodbus::Endpoint> modules)
+{
+    qelmodbus::Settings settings;
+    settings.modules = std::move(modules);
+    return settings;
+}
+
+auto BackendReads(qelmodbus::ModbusBackend& backend, std::uint16_t board)
+{
+    return [&backend, board]() -> std::optional<std::uint16_t> {
+        std::uint16_t word = kSentinel;
+        if (backend.Receive(board, 0, 8, &word) != 0)
+            return std::nullopt;
+        return word;
+    };
+}
+
+// The name gives addresses the module does not listen on before the one it
+// does, in either family: each is tried in turn until one connects, and the
+// messages name the address that did.
+TEST_F(ModbusNameTest, EveryAddressANameGivesIsTriedInTurn)
+{
+    const struct
+    {
+        const char* listen;
+        std::vector<std::string> addresses;
+    } cases[] = {
+        {"127.0.0.1", {"::1", "127.0.0.1"}}, // Debian's hosts file: localhost is ::1 first
+        {"::1", {"127.0.0.1", "::1"}},
+        {"127.0.0.1", {"::1", "127.0.0.2", "127.0.0.1"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.listen);
+        auto peer = std::make_unique<ModbusPeer>(0, c.listen);
+        ASSERT_TRUE(peer->Running());
+        peer->SetBits("di", 0, 0x1234);
+        TestResolver resolver;
+        resolver.Answer("module.example", c.addresses);
+        const std::string entry = "module.example:" + std::to_string(peer->Port()) + "/1";
+        StderrCapture capture;
+        {
+            qelmodbus::ModbusBackend backend(Modules({{"module.example", peer->Port(), 1}}),
+                                             resolver.Resolver());
+            EXPECT_TRUE(Becomes(BackendReads(backend, 0), Word(0x1234)));
+            ASSERT_EQ(backend.Send(0, 0, 0, 0x8421), 0);
+            EXPECT_TRUE(Becomes([&] { return peer->Bits("co", 0); }, 0x8421));
+            EXPECT_EQ(resolver.Lookups("module.example"), 1);
+            peer->Stop();
+            EXPECT_TRUE(Becomes(BackendReads(backend, 0), kNoReading));
+        }
+        EXPECT_EQ(capture.Text().rfind(
+                      "qel-modbus: board 0 (" + entry + " at " + c.listen + ") is down: ", 0),
+                  0)
+            << capture.Text();
+    }
+}
+
+TEST_F(ModbusNameTest, ANameThatDoesNotResolveFailsItsModuleButNotTheOthers)
 {
     ModbusPeer peer;
     peer.SetBits("di", 0, 0x00C3);
-    CountingResolver resolver;
-    resolver.answers["127.0.0.1"] = "127.0.0.1";
-    qelmodbus::Settings settings;
-    settings.modules = {{kNoSuchHost, 502, 1}, {"127.0.0.1", peer.Port(), 1}};
-    const std::string unresolved = std::string(kNoSuchHost) + ":502/1";
-    StderrCapture atOpen;
-    qelmodbus::ModbusBackend backend(settings, std::chrono::steady_clock::now, resolver.Resolver());
-    EXPECT_EQ(atOpen.Text(), "qel-modbus: board 0 (" + unresolved + ") is down: " + kNoSuchHost +
-                                 " does not resolve: not found\n");
-
-    StderrCapture capture;
-    const struct
-    {
-        std::uint16_t board;
-        bool works;
-    } boards[] = {{0, false}, {1, true}, {0, false}, {1, true}};
-    for (const auto& b : boards) {
-        SCOPED_TRACE(testing::Message() << "board " << b.board);
-        EXPECT_EQ(backend.Send(b.board, 0, 0, 0x0001) == 0, b.works);
-        std::uint16_t word = kSentinel;
-        EXPECT_EQ(backend.Receive(b.board, 0, 8, &word) == 0, b.works);
-        EXPECT_EQ(word, b.works ? 0x00C3 : kSentinel);
-    }
-    EXPECT_EQ(capture.Text(), "") << "a module that stays down printed again";
-    EXPECT_EQ(peer.NonZero("co"), "0=1");
-    EXPECT_EQ(resolver.lookups[kNoSuchHost], 1) << "looked up again within the second";
-}
-
-// On a clock the test moves: a module found by name reconnects to the address
-// found at open without looking the name up again, and a name that did not
-// resolve is looked up again only at the reconnect attempts, once a second.
-TEST_F(ModbusNameTest, ReconnectAttemptsLookUpOnlyNamesThatDidNotResolve)
-{
-    ModbusPeer peer;
-    auto now = std::chrono::steady_clock::time_point{} + 100h;
-    const auto start = now;
-    CountingResolver resolver;
-    resolver.answers["localhost"] = "127.0.0.1";
-    qelmodbus::Settings settings;
-    settings.modules = {{"localhost", peer.Port(), 1}, {kNoSuchHost, peer.Port(), 1}};
+    TestResolver resolver;
+    const std::string unresolved = "nosuch.example:502/1";
     StderrCapture capture;
     qelmodbus::ModbusBackend backend(
-        settings, [&] { return now; }, resolver.Resolver());
-    EXPECT_EQ(backend.Address(0), "127.0.0.1");
-    EXPECT_EQ(backend.Address(1), "");
-
-    const struct
-    {
-        std::chrono::milliseconds at; // since the open
-        const char* reply;            // how the server answers from then on
-        bool reads;                   // board 0's call succeeds
-        int connections;              // the server has seen, after the call
-        int lookups;                  // of the name that does not resolve, after the call
-    } steps[] = {
-        {0ms, "normal", true, 1, 1},    {1ms, "drop", false, 1, 1},
-        {999ms, "drop", false, 1, 1},   {1001ms, "drop", false, 2, 2},
-        {1500ms, "drop", false, 2, 2},  {2001ms, "normal", true, 3, 3},
-        {2002ms, "normal", true, 3, 3}, {9000ms, "normal", true, 3, 4},
-    };
-    for (const auto& s : steps) {
-        SCOPED_TRACE(testing::Message() << "at " << s.at.count() << " ms, " << s.reply);
-        now = start + s.at;
-        peer.Reply(s.reply);
-        std::uint16_t word = kSentinel;
-        EXPECT_EQ(backend.Receive(0, 0, 8, &word) == 0, s.reads);
-        EXPECT_NE(backend.Receive(1, 0, 8, &word), 0);
-        EXPECT_EQ(peer.Connections(), s.connections);
-        EXPECT_EQ(resolver.lookups["localhost"], 1) << "a reconnect looked the name up again";
-        EXPECT_EQ(resolver.lookups[kNoSuchHost], s.lookups);
-    }
+        Modules({{"nosuch.example", 502, 1}, {"127.0.0.1", peer.Port(), 1}}), resolver.Resolver());
+    EXPECT_TRUE(Becomes(BackendReads(backend, 1), Word(0x00C3)));
+    EXPECT_TRUE(Becomes([&] { return backend.Send(0, 0, 0, 1); }, std::uint16_t(qelmodbus::kDown)));
+    ASSERT_EQ(backend.Send(1, 0, 0, 0x0001), 0);
+    EXPECT_TRUE(Becomes([&] { return peer.NonZero("co"); }, std::string("0=1")));
+    EXPECT_EQ(BackendReads(backend, 0)(), std::nullopt);
+    EXPECT_EQ(capture.Text(), "qel-modbus: board 0 (" + unresolved +
+                                  ") is down: nosuch.example does not resolve: not found\n");
 }
 
-// A name that resolves only after the open: the module comes up at its next
-// reconnect attempt, on the address then found, and keeps it.
-TEST_F(ModbusNameTest, ANameThatResolvesLaterComesUpAtAReconnectAttempt)
+// A name that resolves only after the open: the module comes up at a later
+// attempt, a second or so on, on the address then found; the lookups until
+// then are at most one a second.
+TEST_F(ModbusNameTest, ANameThatResolvesLaterComesUpAtALaterAttempt)
 {
     ModbusPeer peer;
     peer.SetBits("di", 0, 0x0F0F);
-    auto now = std::chrono::steady_clock::time_point{} + 100h;
-    const auto start = now;
-    CountingResolver resolver;
-    qelmodbus::Settings settings;
-    settings.modules = {{"module.example", peer.Port(), 1}};
+    TestResolver resolver;
     StderrCapture capture;
-    qelmodbus::ModbusBackend backend(
-        settings, [&] { return now; }, resolver.Resolver());
+    const auto start = steady_clock::now();
+    qelmodbus::ModbusBackend backend(Modules({{"module.example", peer.Port(), 1}}),
+                                     resolver.Resolver());
+    const auto reads = BackendReads(backend, 0);
+    EXPECT_TRUE(Becomes([&] { return resolver.Lookups("module.example"); }, 1));
+    EXPECT_EQ(reads(), std::nullopt);
+    resolver.Answer("module.example", {"127.0.0.1"});
+    EXPECT_TRUE(Becomes(reads, Word(0x0F0F)));
+    const auto seconds = std::chrono::duration<double>(steady_clock::now() - start).count();
+    EXPECT_LE(resolver.Lookups("module.example"), 1 + int(seconds) + 1);
 
-    const struct
-    {
-        std::chrono::milliseconds at;
-        bool resolves; // the name resolves from then on
-        bool reads;
-        int lookups;
-    } steps[] = {
-        {0ms, true, false, 1},    {999ms, true, false, 1},  {1000ms, true, true, 2},
-        {1001ms, false, true, 2}, {5000ms, false, true, 2},
-    };
-    for (const auto& s : steps) {
-        SCOPED_TRACE(testing::Message() << "at " << s.at.count() << " ms");
-        now = start + s.at;
-        if (s.resolves)
-            resolver.answers["module.example"] = "127.0.0.1";
-        else
-            resolver.answers.clear();
-        std::uint16_t word = kSentinel;
-        EXPECT_EQ(backend.Receive(0, 0, 8, &word) == 0, s.reads);
-        EXPECT_EQ(word, s.reads ? 0x0F0F : kSentinel);
-        EXPECT_EQ(resolver.lookups["module.example"], s.lookups);
+    // Once found, the address is kept: a connection the module dropped is
+    // made again without a lookup, and without a line.
+    const int lookups = resolver.Lookups("module.example");
+    resolver.Forget("module.example");
+    peer.CloseConnections();
+    peer.SetBits("di", 0, 0x0FF0);
+    EXPECT_TRUE(Becomes(reads, Word(0x0FF0)));
+    EXPECT_EQ(resolver.Lookups("module.example"), lookups);
+    const std::string name = "board 0 (module.example:" + std::to_string(peer.Port()) + "/1";
+    EXPECT_EQ(capture.Text(), "qel-modbus: " + name +
+                                  ") is down: module.example does not resolve: not found\n"
+                                  "qel-modbus: " +
+                                  name + " at 127.0.0.1) is back\n");
+}
+
+// A name server that never answers: the calls return at once, the other
+// module works, and closing does not wait for the lookup.
+TEST_F(ModbusNameTest, ASilentNameServerHoldsNoCallAndNotTheClose)
+{
+    ModbusPeer peer;
+    peer.SetBits("di", 0, 0x0005);
+    TestResolver resolver;
+    resolver.Silence("module.example");
+    StderrCapture capture;
+    auto backend = std::make_unique<qelmodbus::ModbusBackend>(
+        Modules({{"module.example", 502, 1}, {"127.0.0.1", peer.Port(), 1}}), resolver.Resolver());
+    EXPECT_TRUE(Becomes(BackendReads(*backend, 1), Word(0x0005)));
+    ASSERT_TRUE(Becomes([&] { return resolver.Lookups("module.example"); }, 1));
+    for (int call = 0; call < 10; ++call) {
+        EXPECT_EQ(BackendReads(*backend, 0)(), std::nullopt);
+        EXPECT_EQ(backend->Send(0, 0, 0, 1), 0) << "a module not yet known to be down";
     }
-    EXPECT_EQ(backend.Address(0), "127.0.0.1");
-    const std::string printed = capture.Text();
-    EXPECT_EQ(printed, "qel-modbus: board 0 (module.example:" + std::to_string(peer.Port()) +
-                           "/1) is down: module.example does not resolve: not found\n"
-                           "qel-modbus: board 0 (module.example:" +
-                           std::to_string(peer.Port()) + "/1 at 127.0.0.1) is back\n");
+    const auto closing = steady_clock::now();
+    backend.reset();
+    // The default timeout is 50 ms; a close that waited for the lookup would not return at all.
+    EXPECT_LT(steady_clock::now() - closing, 2s);
+    EXPECT_EQ(capture.Text(), "");
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "ModbusPeer.h"
 #include "support/FormFixture.h"
 #include "support/SavedVariable.h"
+#include "support/StderrCapture.h"
 
 namespace {
 
@@ -62,6 +63,42 @@ TEST_F(ModbusPanelTest, BoxesDriveCoilsInputsLightCirclesAndALostServerShowsGrey
     ASSERT_TRUE(NextTick());
     EXPECT_EQ(Shown(), AllOf(vcl::clGray));
     EXPECT_EQ(support::Q(form->Button1->Caption()), u"Stop"_qs);
+}
+
+// A module that closed the connection while the panel was stopped (many drop
+// idle ones; one restarted meanwhile has none): Active's start-up sends and
+// the next click reach it, the circles never turn grey, and nothing is
+// printed, neither "down" nor "back".
+TEST_F(ModbusPanelTest, AConnectionTheModuleClosedWhileStoppedLosesNothing)
+{
+    peer.SetBits("di", 0, 0x0003);
+    Click(u"CheckBox1"_qs);
+    ASSERT_TRUE(WaitFor([&] { return peer.NonZero("co") == "0=1"; })) << peer.NonZero("co");
+    ASSERT_TRUE(WaitFor([&] { return Shown() == ColoursOf(0x0003); }));
+    Click(u"Button1"_qs);
+    ASSERT_EQ(support::Q(form->Button1->Caption()), u"Active"_qs);
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        peer.CloseConnections();
+        peer.SetBits("co", 0, 0); // as a module restarted meanwhile holds them
+        QTest::qWait(100);
+        StderrCapture capture;
+        Click(u"Button1"_qs);
+        ASSERT_EQ(support::Q(form->Button1->Caption()), u"Stop"_qs);
+        EXPECT_TRUE(WaitFor([&] { return peer.NonZero("co") == "0=1"; }))
+            << "the start-up send was lost: " << peer.NonZero("co");
+        Click(u"CheckBox5"_qs);
+        EXPECT_TRUE(WaitFor([&] { return peer.NonZero("co") == "0=1 4=1"; }))
+            << "the click was lost: " << peer.NonZero("co");
+        for (int tick = 0; tick < 5; ++tick) {
+            ASSERT_TRUE(NextTick());
+            EXPECT_EQ(Shown(), ColoursOf(0x0003)) << "grey after the reconnect, tick " << tick;
+        }
+        EXPECT_EQ(capture.Text(), "");
+        Click(u"CheckBox5"_qs);
+        EXPECT_TRUE(WaitFor([&] { return peer.NonZero("co") == "0=1"; }));
+        Click(u"Button1"_qs);
+    }
 }
 
 } // namespace

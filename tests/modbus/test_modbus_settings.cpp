@@ -58,7 +58,7 @@ TEST(ModbusSettingsTest, TheTableAndTheTimeoutTakeTheirNamedValues)
         int expectedMs;
     } cases[] = {
         {nullptr, nullptr, qelmodbus::Table::Bits, 50},
-        {"bits", "1", qelmodbus::Table::Bits, 1},
+        {"bits", "10", qelmodbus::Table::Bits, 10}, // the shortest that works
         {"registers", "10000", qelmodbus::Table::Registers, 10000},
         {"registers", "0250", qelmodbus::Table::Registers, 250},
         // Leading zeros are only zeros, as in every setting of every backend.
@@ -70,6 +70,20 @@ TEST(ModbusSettingsTest, TheTableAndTheTimeoutTakeTheirNamedValues)
         ASSERT_TRUE(parsed.settings) << parsed.error;
         EXPECT_EQ(parsed.settings->table, c.expectedTable);
         EXPECT_EQ(parsed.settings->timeout.count(), c.expectedMs);
+    }
+}
+
+TEST(ModbusSettingsTest, RestoreIsOnUnlessSetToNo)
+{
+    const struct
+    {
+        const char* value;
+        bool restore;
+    } cases[] = {{nullptr, true}, {"yes", true}, {"no", false}};
+    for (const auto& c : cases) {
+        const auto parsed = qelmodbus::ParseSettings("h", nullptr, nullptr, c.value);
+        ASSERT_TRUE(parsed.settings) << parsed.error;
+        EXPECT_EQ(parsed.settings->restore, c.restore) << (c.value ? c.value : "unset");
     }
 }
 
@@ -94,10 +108,10 @@ TEST_F(ModbusOpenTest, TheBoardCountIsTheLengthOfTheList)
     for (const auto& c : cases) {
         modules.Set(c.list);
         std::uint16_t total = kSentinel;
-        StderrCapture capture;
+        StderrCapture capture; // the links report the unreachable ones on their own threads
         EXPECT_EQ(QEL_DriverInit(&total), 0) << c.list;
         EXPECT_EQ(total, c.boards) << c.list;
-        EXPECT_EQ(capture.Text(), "") << c.list;
+        QEL_DriverClose();
     }
 }
 
@@ -107,6 +121,7 @@ struct MalformedCase
     const char* table;
     const char* timeout;
     const char* named; // the setting the line names
+    const char* restore = nullptr;
 };
 
 const MalformedCase kMalformed[] = {
@@ -167,6 +182,12 @@ const MalformedCase kMalformed[] = {
     {"a", nullptr, "0000", "QEL_MODBUS_TIMEOUT_MS"},
     {"a", nullptr, "000010001", "QEL_MODBUS_TIMEOUT_MS"},
     {"a:00000", nullptr, nullptr, "QEL_MODBUS"},
+    {"a", nullptr, "1", "QEL_MODBUS_TIMEOUT_MS"}, // shorter than any reply takes
+    {"a", nullptr, "9", "QEL_MODBUS_TIMEOUT_MS"},
+    {"a", nullptr, nullptr, "QEL_MODBUS_RESTORE", ""},
+    {"a", nullptr, nullptr, "QEL_MODBUS_RESTORE", "off"},
+    {"a", nullptr, nullptr, "QEL_MODBUS_RESTORE", "No"},
+    {"a", nullptr, nullptr, "QEL_MODBUS_RESTORE", "0"},
 };
 
 // The value as the line shows it: control characters as \xNN.
@@ -185,11 +206,15 @@ std::string Shown(const char* value)
 TEST_F(ModbusOpenTest, AMalformedSettingFailsTheOpenWithOneLineNamingIt)
 {
     for (const MalformedCase& c : kMalformed) {
-        const char* value = c.timeout ? c.timeout : c.table ? c.table : c.list;
+        const char* value = c.restore   ? c.restore
+                            : c.timeout ? c.timeout
+                            : c.table   ? c.table
+                                        : c.list;
         SCOPED_TRACE(std::string(c.named) + "='" + value + "'");
         modules.Set(c.list);
         table.Set(c.table);
         timeout.Set(c.timeout);
+        restore.Set(c.restore);
         std::uint16_t total = kSentinel;
         StderrCapture capture;
         EXPECT_NE(QEL_DriverInit(&total), 0);

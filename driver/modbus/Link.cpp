@@ -1,0 +1,382 @@
+#include "Link.h"
+
+#include "Status.h"
+#include "driver/Log.h"
+
+#include <algorithm>
+
+namespace qelmodbus {
+
+namespace {
+
+using namespace std::chrono_literals;
+using std::chrono::steady_clock;
+
+constexpr auto kRetryEvery = 1s;
+
+/// The exception codes of the Modbus application protocol, by code.
+std::string ExceptionName(std::uint8_t code)
+{
+    static constexpr const char* kNames[] = {
+        nullptr,
+        "illegal function",
+        "illegal data address",
+        "illegal data value",
+        "server device failure",
+        "acknowledge",
+        "server device busy",
+        "negative acknowledge",
+        "memory parity error",
+        nullptr,
+        "gateway path unavailable",
+        "gateway target device failed to respond",
+    };
+    if (code < std::size(kNames) && kNames[code] != nullptr)
+        return kNames[code];
+    return "exception " + std::to_string(code);
+}
+
+/// What a request reaches, for the refusal lines: "writing coils 16-31".
+std::string Reach(Function function, std::uint16_t address)
+{
+    const auto span = [&](const char* what) {
+        return std::string(what) + " " + std::to_string(address) + "-" +
+               std::to_string(address + 15);
+    };
+    switch (function) {
+    case Function::ReadInputBits:
+        return "reading " + span("discrete inputs");
+    case Function::ReadInputRegisters:
+        return "reading input register " + std::to_string(address);
+    case Function::WriteRegister:
+        return "writing holding register " + std::to_string(address);
+    case Function::WriteCoils:
+        return "writing " + span("coils");
+    }
+    return {};
+}
+
+} // namespace
+
+Link::Link(std::unique_ptr<Transport> transport, LinkSettings settings)
+    : transport_(std::move(transport)), settings_(settings)
+{
+}
+
+Link::~Link()
+{
+    Stop();
+    if (thread_.joinable())
+        thread_.join();
+}
+
+std::size_t Link::AddUnit(std::string board, std::string entry, std::uint8_t id)
+{
+    units_.push_back({std::move(board), std::move(entry), id});
+    return units_.size() - 1;
+}
+
+void Link::Start()
+{
+    thread_ = std::thread([this] { Run(); });
+}
+
+void Link::Stop()
+{
+    {
+        std::lock_guard lock(mutex_);
+        if (stopping_)
+            return;
+        stopping_ = true;
+        stopBy_ = steady_clock::now() + settings_.timeout;
+    }
+    wake_.notify_all();
+    arrived_.notify_all();
+    transport_->Interrupt();
+}
+
+std::uint16_t Link::Send(std::size_t unit, Function function, std::uint16_t address,
+                         std::uint16_t word)
+{
+    std::lock_guard lock(mutex_);
+    const Key key{unit, function, address};
+    last_[key] = word;
+    const bool down = units_[unit].state == Unit::State::Down;
+    // A module whose watchdog keeps its outputs off after an outage gets
+    // nothing given while it was down.
+    if (!stopping_ && (!down || settings_.restore))
+        Queue(key, word);
+    if (down)
+        return kDown;
+    return refused_.contains(key) ? std::uint16_t(kRefused) : std::uint16_t(kOk);
+}
+
+void Link::Queue(const Key& key, std::uint16_t word)
+{
+    const auto [at, added] = queued_.insert_or_assign(key, word);
+    if (added) {
+        queue_.push_back(key);
+        wake_.notify_one();
+    }
+}
+
+std::uint16_t Link::Receive(std::size_t unit, Function function, std::uint16_t address,
+                            std::uint16_t* word)
+{
+    std::unique_lock lock(mutex_);
+    const auto [at, first] = readings_.try_emplace(Key{unit, function, address});
+    Reading& reading = at->second;
+    // The link wakes only for news: a receive while a read is already due
+    // costs the caller no more than the lock.
+    if (!reading.wanted) {
+        reading.wanted = true;
+        wake_.notify_one();
+    }
+    if (first && units_[unit].state != Unit::State::Down && !stopping_)
+        arrived_.wait_for(lock, settings_.firstReading,
+                          [&] { return reading.settled || stopping_; });
+    if (units_[unit].state == Unit::State::Down)
+        return kDown;
+    // A reading older than this means the link is stuck somewhere; it is
+    // no longer the board's.
+    const auto young = 2 * settings_.timeout + kRetryEvery;
+    if (reading.status == kOk && steady_clock::now() - reading.at <= young) {
+        *word = reading.word;
+        return kOk;
+    }
+    return reading.status == kRefused ? std::uint16_t(kRefused) : std::uint16_t(kStale);
+}
+
+bool Link::Due(std::size_t unit, steady_clock::time_point now) const
+{
+    return units_[unit].state != Unit::State::Down || now >= units_[unit].retryAt;
+}
+
+bool Link::Next(Request* request, Key* key)
+{
+    const auto now = steady_clock::now();
+    const auto take = [&](const Key& k, std::uint16_t word) {
+        if (request != nullptr) {
+            *key = k;
+            *request = {units_[std::get<0>(k)].id, std::get<1>(k), std::get<2>(k), word};
+        }
+        return true;
+    };
+    // Writes first, in the order they were queued.
+    for (auto k = queue_.begin(); k != queue_.end(); ++k) {
+        if (!Due(std::get<0>(*k), now))
+            continue;
+        const Key found = *k;
+        const std::uint16_t word = queued_.at(found);
+        if (request != nullptr) {
+            queue_.erase(k);
+            queued_.erase(found);
+        }
+        return take(found, word);
+    }
+    if (stopping_)
+        return false;
+    // Then each address asked for, taking turns from the one after the last read.
+    auto start = readings_.upper_bound(lastRead_);
+    for (std::size_t n = 0; n < readings_.size(); ++n, ++start) {
+        if (start == readings_.end())
+            start = readings_.begin();
+        if (!start->second.wanted || !Due(std::get<0>(start->first), now))
+            continue;
+        if (request != nullptr) {
+            start->second.wanted = false;
+            lastRead_ = start->first;
+        }
+        return take(start->first, 0);
+    }
+    return false;
+}
+
+void Link::Run()
+{
+    std::unique_lock lock(mutex_);
+    bool opened = false; // ever: the first open is at once, work or not
+    while (true) {
+        Flush(lock);
+        const auto now = steady_clock::now();
+        if (stopping_ && (now >= stopBy_ || !Next(nullptr, nullptr)))
+            break;
+        const auto timeout =
+            stopping_
+                ? std::max(1ms,
+                           std::chrono::duration_cast<std::chrono::milliseconds>(stopBy_ - now))
+                : settings_.timeout;
+        if (!transport_->IsOpen() && (!opened || Next(nullptr, nullptr))) {
+            if (now < openAgainAt_) {
+                wake_.wait_until(lock, stopping_ ? std::min(openAgainAt_, stopBy_) : openAgainAt_);
+                continue;
+            }
+            opened = true;
+            lock.unlock();
+            const std::string why = transport_->Open(timeout);
+            lock.lock();
+            detail_ = transport_->Detail();
+            if (!why.empty() && stopping_)
+                break; // an open the close cut short is no news
+            if (!why.empty())
+                LinkDown(why);
+            // The lock was let go: what changed meanwhile (a close) is seen
+            // at the top, not slept through below.
+            continue;
+        }
+        Request request;
+        Key key;
+        if (!Next(&request, &key)) {
+            // Nothing due: sleep until something is queued or asked for, or
+            // until the next unit that is down may be tried again.
+            auto until = steady_clock::time_point::max();
+            for (const Unit& unit : units_) {
+                if (unit.state == Unit::State::Down)
+                    until = std::min(until, unit.retryAt);
+            }
+            if (until == steady_clock::time_point::max())
+                wake_.wait(lock);
+            else
+                wake_.wait_until(lock, until);
+            continue;
+        }
+        lock.unlock();
+        Reply reply = Exchange(request, timeout);
+        lock.lock();
+        detail_ = transport_->Detail();
+        Handle(key, reply);
+    }
+    lock.unlock();
+    transport_->Close();
+}
+
+Reply Link::Exchange(const Request& request, std::chrono::milliseconds timeout)
+{
+    // A connection closed by the far end while idle, or as this request went
+    // out, is made again at once and the request repeated, once.
+    for (int attempt = 0;; ++attempt) {
+        if (!transport_->StillOpen()) {
+            const std::string why = transport_->Open(timeout);
+            if (!why.empty())
+                return {Reply::Kind::Lost, 0, 0, why};
+        }
+        Reply reply = transport_->Transact(request, timeout);
+        if (reply.kind != Reply::Kind::Closed)
+            return reply;
+        if (attempt == 1) {
+            reply.kind = Reply::Kind::Lost;
+            return reply;
+        }
+    }
+}
+
+void Link::Handle(const Key& key, const Reply& reply)
+{
+    const std::size_t unit = std::get<0>(key);
+    const bool read = !IsWrite(std::get<1>(key));
+    switch (reply.kind) {
+    case Reply::Kind::Ok:
+        Answered(unit);
+        if (refused_.erase(key) != 0)
+            lines_.push_back(Name(unit) + " accepts " + Reach(std::get<1>(key), std::get<2>(key)) +
+                             " again");
+        if (read) {
+            Reading& reading = readings_[key];
+            reading.word = reply.word;
+            reading.status = kOk;
+            reading.at = steady_clock::now();
+        }
+        break;
+    case Reply::Kind::Refused: {
+        Answered(unit);
+        const auto [at, added] = refused_.try_emplace(key, reply.exception);
+        if (added || at->second != reply.exception) {
+            at->second = reply.exception;
+            lines_.push_back(Name(unit) + " refuses " + Reach(std::get<1>(key), std::get<2>(key)) +
+                             ": " + ExceptionName(reply.exception));
+        }
+        if (read)
+            readings_[key].status = kRefused;
+        break;
+    }
+    case Reply::Kind::Failed:
+        GoDown(unit, reply.why);
+        break;
+    case Reply::Kind::Lost:
+    case Reply::Kind::Closed:
+        LinkDown(reply.why);
+        break;
+    }
+    if (read) {
+        readings_[key].settled = true;
+        arrived_.notify_all();
+    }
+}
+
+void Link::LinkDown(const std::string& why)
+{
+    openAgainAt_ = steady_clock::now() + kRetryEvery;
+    for (std::size_t unit = 0; unit < units_.size(); ++unit)
+        GoDown(unit, why);
+}
+
+void Link::GoDown(std::size_t unit, const std::string& why)
+{
+    Unit& u = units_[unit];
+    u.retryAt = steady_clock::now() + kRetryEvery;
+    if (u.state != Unit::State::Down)
+        lines_.push_back(Name(unit) + " is down: " + why);
+    u.state = Unit::State::Down;
+    for (auto& [key, reading] : readings_) {
+        if (std::get<0>(key) == unit) {
+            reading.status = kStale;
+            reading.settled = true;
+        }
+    }
+    arrived_.notify_all();
+    // What was queued is not written late; with restore on, the last words
+    // are written again when the unit is back.
+    for (auto k = queue_.begin(); k != queue_.end();) {
+        if (std::get<0>(*k) == unit) {
+            queued_.erase(*k);
+            k = queue_.erase(k);
+        } else {
+            ++k;
+        }
+    }
+}
+
+void Link::Answered(std::size_t unit)
+{
+    Unit& u = units_[unit];
+    if (u.state == Unit::State::Down) {
+        lines_.push_back(Name(unit) + " is back");
+        if (settings_.restore) {
+            for (const auto& [key, word] : last_) {
+                if (std::get<0>(key) == unit)
+                    Queue(key, word);
+            }
+        }
+    }
+    u.state = Unit::State::Up;
+}
+
+std::string Link::Name(std::size_t unit) const
+{
+    const Unit& u = units_[unit];
+    return u.board + " (" + u.entry + (detail_.empty() ? "" : " " + detail_) + ")";
+}
+
+void Link::Flush(std::unique_lock<std::mutex>& lock)
+{
+    if (lines_.empty())
+        return;
+    std::vector<std::string> lines;
+    lines.swap(lines_);
+    lock.unlock();
+    for (const std::string& line : lines)
+        qel::Log("modbus", line);
+    lock.lock();
+}
+
+} // namespace qelmodbus

@@ -1,0 +1,324 @@
+// One link against a transport the test scripts: the exact requests it
+// makes, in order (writes first, in the order queued, a queued word replaced
+// in place; reads of what was asked for), what it does after each kind of
+// reply (a connection closed by the far end, a lost one, a silent unit), and
+// the close. No Qt and no peer process, so that the thread sanitizer
+// (./dev tsan) sees every access the link's thread and the caller make.
+#include "driver/modbus/Link.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <functional>
+#include <future>
+#include <gtest/gtest.h>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <ostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace qelmodbus {
+void PrintTo(const Request& r, std::ostream* os)
+{
+    *os << (IsWrite(r.function) ? "write " : "read ") << r.address << " " << r.word;
+}
+} // namespace qelmodbus
+
+namespace {
+
+using namespace std::chrono_literals;
+using qelmodbus::Function;
+using qelmodbus::Link;
+using qelmodbus::Reply;
+using qelmodbus::Request;
+
+/// What the fake transport does, shared with the test behind a mutex.
+struct Script
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<Request> requests; // every request, in the order made
+    int opens = 0;
+    std::string openError;     // what Open returns
+    bool closedByPeer = false; // StillOpen's next answer is false
+    bool held = false;         // requests wait while set
+    bool openHeld = false;     // so does Open
+    std::map<std::uint16_t, std::uint16_t> inputs;
+    std::function<Reply(const Request&)> answer; // overrides the inputs when set
+
+    Reply Answer(const Request& request)
+    {
+        if (answer)
+            return answer(request);
+        Reply reply;
+        reply.kind = Reply::Kind::Ok;
+        reply.word = qelmodbus::IsWrite(request.function) ? request.word : inputs[request.address];
+        return reply;
+    }
+};
+
+class FakeTransport final : public qelmodbus::Transport
+{
+public:
+    explicit FakeTransport(std::shared_ptr<Script> script) : script_(std::move(script)) {}
+
+    std::string Open(std::chrono::milliseconds) override
+    {
+        std::this_thread::sleep_for(5ms); // a connect takes its time
+        std::unique_lock lock(script_->mutex);
+        ++script_->opens;
+        script_->changed.notify_all();
+        script_->changed.wait(lock, [&] { return !script_->openHeld; });
+        open_ = script_->openError.empty();
+        return script_->openError;
+    }
+    bool IsOpen() const override { return open_; }
+    bool StillOpen() override
+    {
+        std::lock_guard lock(script_->mutex);
+        if (script_->closedByPeer) {
+            script_->closedByPeer = false;
+            open_ = false;
+        }
+        return open_;
+    }
+    Reply Transact(const Request& request, std::chrono::milliseconds) override
+    {
+        std::unique_lock lock(script_->mutex);
+        script_->requests.push_back(request);
+        script_->changed.notify_all();
+        script_->changed.wait(lock, [&] { return !script_->held; });
+        Reply reply = script_->Answer(request);
+        if (reply.kind == Reply::Kind::Lost || reply.kind == Reply::Kind::Closed)
+            open_ = false;
+        return reply;
+    }
+    void Close() override { open_ = false; }
+
+private:
+    std::shared_ptr<Script> script_;
+    bool open_ = false;
+};
+
+Request Write(std::uint16_t address, std::uint16_t word)
+{
+    return {1, Function::WriteCoils, address, word};
+}
+Request Read(std::uint16_t address)
+{
+    return {1, Function::ReadInputBits, address, 0};
+}
+
+class LinkTest : public ::testing::Test
+{
+protected:
+    void Start(bool restore = true)
+    {
+        qelmodbus::LinkSettings settings;
+        settings.restore = restore;
+        link = std::make_unique<Link>(std::make_unique<FakeTransport>(script), settings);
+        link->AddUnit("board 0", "fake/1", 1);
+        link->Start();
+    }
+
+    /// Waits up to 5 s until the link has made `count` requests.
+    bool Made(std::size_t count)
+    {
+        std::unique_lock lock(script->mutex);
+        return script->changed.wait_for(lock, 5s, [&] { return script->requests.size() >= count; });
+    }
+    std::vector<Request> Requests()
+    {
+        std::lock_guard lock(script->mutex);
+        return script->requests;
+    }
+    void Hold(bool held)
+    {
+        std::lock_guard lock(script->mutex);
+        script->held = held;
+        script->changed.notify_all();
+    }
+    std::uint16_t Send(std::uint16_t address, std::uint16_t word)
+    {
+        return link->Send(0, Function::WriteCoils, address, word);
+    }
+    std::uint16_t Receive(std::uint16_t address, std::uint16_t* word)
+    {
+        return link->Receive(0, Function::ReadInputBits, address, word);
+    }
+
+    std::shared_ptr<Script> script = std::make_shared<Script>();
+    std::unique_ptr<Link> link;
+};
+
+// While a request is in flight, words queue: they go out before any read, in
+// the order first queued, each address with its newest word.
+TEST_F(LinkTest, QueuedWordsGoFirstInOrderANewerWordReplacingAQueuedOne)
+{
+    Start();
+    Hold(true);
+    ASSERT_EQ(Send(0, 0x0001), 0); // in flight, held
+    ASSERT_TRUE(Made(1));
+    std::uint16_t word = 0;
+    Receive(16, &word); // asked for: read after the writes
+    ASSERT_EQ(Send(32, 0x0002), 0);
+    ASSERT_EQ(Send(48, 0x0003), 0);
+    ASSERT_EQ(Send(32, 0x0004), 0); // replaces 0x0002, keeps its place
+    Hold(false);
+    ASSERT_TRUE(Made(4));
+    const std::vector<Request> expected = {Write(0, 1), Write(32, 4), Write(48, 3), Read(16)};
+    std::this_thread::sleep_for(50ms); // nothing more: the read was asked for once
+    EXPECT_EQ(Requests(), expected);
+}
+
+// A read is made only while asked for: one per receive since the last read.
+TEST_F(LinkTest, AReceiveGivesTheFreshestReadingAndAsksForTheNext)
+{
+    script->inputs[0] = 0x1234;
+    Start();
+    std::uint16_t word = 0;
+    EXPECT_EQ(Receive(0, &word), 0) << "a fast first reading is waited for";
+    EXPECT_EQ(word, 0x1234);
+    {
+        std::lock_guard lock(script->mutex);
+        script->inputs[0] = 0x4321;
+    }
+    ASSERT_TRUE(Made(1));
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(Requests().size(), 1u) << "read without being asked";
+    Receive(0, &word);
+    ASSERT_TRUE(Made(2));
+    for (int n = 0; n < 500 && word != 0x4321; ++n) {
+        std::this_thread::sleep_for(1ms);
+        Receive(0, &word);
+    }
+    EXPECT_EQ(word, 0x4321);
+}
+
+// The far end closed the connection: opened again at once and the request
+// repeated, the unit never down, nothing lost.
+TEST_F(LinkTest, AConnectionClosedByTheFarEndIsMadeAgainAndTheRequestRepeated)
+{
+    Start();
+    ASSERT_EQ(Send(0, 0x0010), 0);
+    ASSERT_TRUE(Made(1));
+    {
+        std::lock_guard lock(script->mutex);
+        script->closedByPeer = true; // noticed before the next request
+    }
+    ASSERT_EQ(Send(0, 0x0020), 0);
+    ASSERT_TRUE(Made(2));
+    {
+        std::lock_guard lock(script->mutex);
+        // Called on the link's thread, perhaps after this test body: owns its count.
+        script->answer = [calls = std::make_shared<int>(0)](const Request& r) {
+            Reply reply;
+            reply.kind = ++*calls == 1 ? Reply::Kind::Closed : Reply::Kind::Ok;
+            reply.word = r.word;
+            return reply;
+        };
+    }
+    ASSERT_EQ(Send(0, 0x0040), 0); // closed as it went out
+    ASSERT_TRUE(Made(4));
+    const std::vector<Request> expected = {Write(0, 0x10), Write(0, 0x20), Write(0, 0x40),
+                                           Write(0, 0x40)};
+    EXPECT_EQ(Requests(), expected);
+    EXPECT_EQ(Send(0, 0x0040), 0) << "the unit went down";
+    std::lock_guard lock(script->mutex);
+    EXPECT_EQ(script->opens, 3);
+}
+
+// A lost connection: the unit is down; when it answers again the last word of
+// each send address is written again, before anything else, unless restore
+// is off.
+TEST_F(LinkTest, AUnitBackAfterAnOutageGetsItsLastWordsAgainUnlessRestoreIsOff)
+{
+    for (const bool restore : {true, false}) {
+        SCOPED_TRACE(restore ? "restore" : "no restore");
+        script = std::make_shared<Script>();
+        Start(restore);
+        ASSERT_EQ(Send(0, 0x0001), 0);
+        ASSERT_EQ(Send(16, 0x0002), 0);
+        ASSERT_TRUE(Made(2));
+        {
+            std::lock_guard lock(script->mutex);
+            script->answer = [](const Request&) { return Reply{Reply::Kind::Lost, 0, 0, "gone"}; };
+        }
+        ASSERT_EQ(Send(0, 0x0003), 0);
+        ASSERT_TRUE(Made(3));
+        std::uint16_t word = 0;
+        for (int n = 0; n < 500 && Send(16, 0x0004) == 0; ++n)
+            std::this_thread::sleep_for(1ms);
+        EXPECT_NE(Send(16, 0x0004), 0) << "not down";
+        {
+            std::lock_guard lock(script->mutex);
+            script->answer = nullptr;
+        }
+        Receive(0, &word); // asked for while down
+        // A second after the failure the link tries again: with restore on,
+        // with the word given while down, then the last word of each address
+        // (the probe's own too); without, with the read.
+        const std::vector<Request> expected =
+            restore ? std::vector<Request>{Write(16, 4), Write(0, 3), Write(16, 4), Read(0)}
+                    : std::vector<Request>{Read(0)};
+        ASSERT_TRUE(Made(3 + expected.size()));
+        std::this_thread::sleep_for(100ms);
+        std::vector<Request> after = Requests();
+        after.erase(after.begin(), after.begin() + 3);
+        EXPECT_EQ(after, expected);
+        link.reset();
+    }
+}
+
+// Closing writes what is still queued, then stops; the caller's thread and
+// the link's meet only through the link's own locking.
+TEST_F(LinkTest, ClosingWritesWhatIsQueued)
+{
+    Start();
+    Hold(true);
+    ASSERT_EQ(Send(0, 1), 0);
+    ASSERT_TRUE(Made(1));
+    for (std::uint16_t address = 16; address <= 64; address += 16)
+        ASSERT_EQ(Send(address, address), 0);
+    std::thread release([this] {
+        std::this_thread::sleep_for(20ms);
+        Hold(false);
+    });
+    link.reset();
+    release.join();
+    const std::vector<Request> expected = {Write(0, 1), Write(16, 16), Write(32, 32), Write(48, 48),
+                                           Write(64, 64)};
+    EXPECT_EQ(Requests(), expected);
+}
+
+// A close that comes while the link is opening its transport (a connect or
+// a lookup in progress) ends the link once the open returns; it must not
+// sleep through the close.
+TEST_F(LinkTest, AClosingDuringAnOpenEndsTheLink)
+{
+    for (int round = 0; round < 20; ++round) {
+        script = std::make_shared<Script>();
+        script->openHeld = true;
+        Start();
+        {
+            std::unique_lock lock(script->mutex);
+            ASSERT_TRUE(script->changed.wait_for(lock, 5s, [&] { return script->opens == 1; }));
+        }
+        auto closed = std::async(std::launch::async, [this] { link.reset(); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(round % 3));
+        {
+            std::lock_guard lock(script->mutex);
+            script->openHeld = false;
+            script->changed.notify_all();
+        }
+        if (closed.wait_for(5s) != std::future_status::ready) {
+            ADD_FAILURE() << "the link slept through its close (round " << round << ")";
+            std::_Exit(1); // its thread cannot be joined
+        }
+    }
+}
+
+} // namespace
