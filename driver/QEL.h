@@ -34,17 +34,28 @@
 
 #include <cstdint>
 
+// On 32-bit Windows the entries are stdcall, as the board maker's QEL.DLL has
+// them: arguments pushed right to left, removed by the callee. Elsewhere the
+// platform's one C convention.
+#if defined(_WIN32)
+#define QEL_CALL __stdcall
+#else
+#define QEL_CALL
+#endif
+
 /// Opens the driver. On success (status 0) stores the number of boards found
 /// in *totalBoard; on failure *totalBoard is not to be trusted.
-extern "C" uint16_t QEL_DriverInit(uint16_t* totalBoard);
+extern "C" uint16_t QEL_CALL QEL_DriverInit(uint16_t* totalBoard);
 
 /// Closes the driver. Safe to call when it never opened. Result not used.
-extern "C" uint16_t QEL_DriverClose(void);
+extern "C" uint16_t QEL_CALL QEL_DriverClose(void);
 
 /// Sets the 16 outputs at send address `sa` on `port` of `board`: bit n of
 /// `data` drives output n.
-extern "C" uint16_t QEL_SendSABoard(uint16_t board, uint16_t port, uint16_t sa, uint16_t data);
+extern "C" uint16_t QEL_CALL QEL_SendSABoard(uint16_t board, uint16_t port, uint16_t sa,
+                                             uint16_t data);
 
 /// Reads the 16 inputs at receive address `ra` on `port` of `board` into
 /// *data: bit n is input n. On a non-zero status *data is left untouched.
-extern "C" uint16_t QEL_ReceiveRABoard(uint16_t board, uint16_t port, uint16_t ra, uint16_t* data);
+extern "C" uint16_t QEL_CALL QEL_ReceiveRABoard(uint16_t board, uint16_t port, uint16_t ra,
+                                                uint16_t* data);

@@ -5,12 +5,19 @@
 
 #include "driver/Backend.h"
 #include "driver/Guarded.h"
+#if QEL_WITH_MODBUS
 #include "modbus/ModbusBackend.h"
+#endif
 #include "sim/SimBackend.h"
 
 #include <cstdlib>
 
+// On Windows QEL.def names the exports, undecorated as a board maker's are.
+#if defined(_WIN32)
+#define QEL_EXPORT
+#else
 #define QEL_EXPORT __attribute__((visibility("default")))
+#endif
 
 namespace {
 
@@ -24,7 +31,9 @@ struct Choice
     qel::Opened (*open)(uint16_t* totalBoard);
 };
 constexpr Choice kBackends[] = {
+#if QEL_WITH_MODBUS // the Windows build has the simulated board set only
     {"modbus", "QEL_MODBUS", qelmodbus::OpenFromEnvironment},
+#endif
     {"sim", nullptr, qelsim::OpenFromEnvironment},
 };
 
@@ -51,7 +60,7 @@ Current& Driver()
 
 } // namespace
 
-extern "C" QEL_EXPORT uint16_t QEL_DriverInit(uint16_t* totalBoard)
+extern "C" QEL_EXPORT uint16_t QEL_CALL QEL_DriverInit(uint16_t* totalBoard)
 {
     if (totalBoard == nullptr)
         return qel::kNoWord;
@@ -66,14 +75,14 @@ extern "C" QEL_EXPORT uint16_t QEL_DriverInit(uint16_t* totalBoard)
     });
 }
 
-extern "C" QEL_EXPORT uint16_t QEL_DriverClose(void)
+extern "C" QEL_EXPORT uint16_t QEL_CALL QEL_DriverClose(void)
 {
     Driver().backend.reset();
     return qel::kOk;
 }
 
-extern "C" QEL_EXPORT uint16_t QEL_SendSABoard(uint16_t board, uint16_t port, uint16_t sa,
-                                               uint16_t data)
+extern "C" QEL_EXPORT uint16_t QEL_CALL QEL_SendSABoard(uint16_t board, uint16_t port, uint16_t sa,
+                                                        uint16_t data)
 {
     Current& driver = Driver();
     if (!driver.backend)
@@ -82,8 +91,8 @@ extern "C" QEL_EXPORT uint16_t QEL_SendSABoard(uint16_t board, uint16_t port, ui
                         [&] { return driver.backend->Send(board, port, sa, data); });
 }
 
-extern "C" QEL_EXPORT uint16_t QEL_ReceiveRABoard(uint16_t board, uint16_t port, uint16_t ra,
-                                                  uint16_t* data)
+extern "C" QEL_EXPORT uint16_t QEL_CALL QEL_ReceiveRABoard(uint16_t board, uint16_t port,
+                                                           uint16_t ra, uint16_t* data)
 {
     Current& driver = Driver();
     if (!driver.backend)

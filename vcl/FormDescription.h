@@ -17,7 +17,13 @@ enum class ComponentClass { Button, GroupBox, Label, CheckBox, Edit, ComboBox, S
 
 /// The character set a font was designed with. Recorded with the form; the
 /// toolkit's fonts cover every script whatever it says, so nothing drawn
-/// depends on it.
+/// depends on it. The values are Windows' own, whose windows.h has the two
+/// names as macros: they are set aside while the enumeration and its one use
+/// here are declared.
+#pragma push_macro("ANSI_CHARSET")
+#pragma push_macro("DEFAULT_CHARSET")
+#undef ANSI_CHARSET
+#undef DEFAULT_CHARSET
 enum TFontCharset : std::uint8_t { ANSI_CHARSET = 0, DEFAULT_CHARSET = 1 };
 
 struct FontDescription
@@ -29,6 +35,8 @@ struct FontDescription
     TFontCharset charset = DEFAULT_CHARSET;
     bool operator==(const FontDescription&) const = default;
 };
+#pragma pop_macro("DEFAULT_CHARSET")
+#pragma pop_macro("ANSI_CHARSET")
 
 /// "OnClick" wired to the published method "Button1Click", and so on.
 struct EventBinding

@@ -1,5 +1,6 @@
 #include "Settings.h"
 
+#include "SerialEntry.h"
 #include "driver/Number.h"
 
 #include <arpa/inet.h>
@@ -101,6 +102,28 @@ std::string ParseEndpoint(std::string_view entry, Endpoint& module)
     return {};
 }
 
+// Any entry of the list: TCP, serial or RTU over TCP. An entry that looks
+// meant as one of the RTU kinds but is not gets that kind's form as a hint.
+std::string ParseEntry(std::string_view entry, Endpoint& module)
+{
+    if (IsSerialEntry(entry))
+        return ParseSerialEntry(entry, module);
+    if (!IsRtuOverTcpEntry(entry)) {
+        const std::string why = ParseEndpoint(entry, module);
+        if (why.empty() || !entry.starts_with("rtu:"))
+            return why;
+        return why + " (a serial entry is rtu:[OPTION:]...DEVICE, DEVICE an absolute path)";
+    }
+    module.framing = Framing::RtuOverTcp;
+    const std::string_view rest = entry.substr(entry.find(':') + 1);
+    std::string why = rest.empty() ? "names no host" : ParseEndpoint(rest, module);
+    if (why.empty() && (module.unit == 0 || module.unit > 247))
+        why = "unit " + std::to_string(module.unit) + " is not a number from 1 to 247";
+    if (why.empty())
+        return why;
+    return "'" + std::string(entry) + "': " + why + " (RTU over TCP is rtu+tcp:HOST[:PORT][/UNIT])";
+}
+
 // The setting and its value, quoted so that a stray blank shows.
 std::string Complaint(const char* name, const char* value, const std::string& why)
 {
@@ -111,8 +134,12 @@ std::string Complaint(const char* name, const char* value, const std::string& wh
 
 std::string Endpoint::Name() const
 {
+    if (framing == Framing::Rtu)
+        return "unit " + std::to_string(unit) + " on " + line.device;
+    const std::string scheme = framing == Framing::RtuOverTcp ? "rtu+tcp:" : "";
     const bool v6 = host.find(':') != host.npos;
-    return (v6 ? "[" + host + "]" : host) + ":" + std::to_string(port) + "/" + std::to_string(unit);
+    return scheme + (v6 ? "[" + host + "]" : host) + ":" + std::to_string(port) + "/" +
+           std::to_string(unit);
 }
 
 ParsedSettings ParseSettings(const char* modules, const char* table, const char* timeoutMs,
@@ -125,7 +152,7 @@ ParsedSettings ParseSettings(const char* modules, const char* table, const char*
         while (true) {
             const std::size_t end = std::min(list.find(',', start), list.size());
             Endpoint module;
-            const std::string why = ParseEndpoint(list.substr(start, end - start), module);
+            const std::string why = ParseEntry(list.substr(start, end - start), module);
             if (!why.empty())
                 return {std::nullopt, Complaint("QEL_MODBUS", modules, why)};
             settings.modules.push_back(module);
@@ -135,6 +162,8 @@ ParsedSettings ParseSettings(const char* modules, const char* table, const char*
         }
         if (settings.modules.size() > 0xFFFF)
             return {std::nullopt, Complaint("QEL_MODBUS", modules, "more than 65535 modules")};
+        if (const std::string why = CheckSharedLines(settings.modules); !why.empty())
+            return {std::nullopt, Complaint("QEL_MODBUS", modules, why)};
     }
 
     if (table != nullptr) {

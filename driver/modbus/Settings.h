@@ -1,8 +1,9 @@
-// The Modbus TCP backend's settings, as read from the environment at open:
+// The Modbus backend's settings, as read from the environment at open:
 //   QEL_MODBUS             comma-separated modules host[:port][/unit]; module k
 //                          is board k. Host: IPv4, IPv6 in brackets, or a name.
 //                          Port 1-65535 (default 502), unit 0-247 or 255
-//                          (default 1).
+//                          (default 1). Serial (RTU) and RTU-over-TCP entries
+//                          stand beside them: SerialEntry.h.
 //   QEL_MODBUS_TABLE       bits (default) or registers
 //   QEL_MODBUS_TIMEOUT_MS  response timeout, 10-10000 ms (default 50); connecting
 //                          waits as long again
@@ -10,6 +11,8 @@
 //                          after an outage gets the last word of each of its
 //                          send addresses again
 #pragma once
+
+#include "Line.h"
 
 #include <chrono>
 #include <cstdint>
@@ -21,13 +24,24 @@ namespace qelmodbus {
 
 enum class Table { Bits, Registers };
 
+/// How a module's requests travel.
+enum class Framing {
+    Tcp,        // Modbus TCP to host:port
+    Rtu,        // RTU frames on the serial line `line`
+    RtuOverTcp, // RTU frames on a TCP connection to host:port (a serial device server)
+};
+
 struct Endpoint
 {
     std::string host; // as listed, without brackets
     std::uint16_t port = 502;
     std::uint8_t unit = 1;
+    Framing framing = Framing::Tcp;
+    Line line{}; // Framing::Rtu only
 
-    /// host:port/unit, an IPv6 host in brackets: how messages name the module.
+    /// host:port/unit, an IPv6 host in brackets, after "rtu+tcp:" for RTU
+    /// over TCP; "unit N on DEVICE" for a serial one: how messages name the
+    /// module.
     std::string Name() const;
     bool operator==(const Endpoint&) const = default;
 };

@@ -103,7 +103,7 @@ void Reset()
 
 } // namespace fake
 
-extern "C" uint16_t QEL_DriverInit(uint16_t* totalBoard)
+extern "C" uint16_t QEL_CALL QEL_DriverInit(uint16_t* totalBoard)
 {
     const auto& script = fake::Driver();
     if (script.initStatus == 0 || script.initWritesBoardsOnFailure)
@@ -112,13 +112,14 @@ extern "C" uint16_t QEL_DriverInit(uint16_t* totalBoard)
     return script.initStatus;
 }
 
-extern "C" uint16_t QEL_DriverClose(void)
+extern "C" uint16_t QEL_CALL QEL_DriverClose(void)
 {
     fake::Log(fake::Close());
     return 0;
 }
 
-extern "C" uint16_t QEL_SendSABoard(uint16_t board, uint16_t port, uint16_t sa, uint16_t data)
+extern "C" uint16_t QEL_CALL QEL_SendSABoard(uint16_t board, uint16_t port, uint16_t sa,
+                                             uint16_t data)
 {
     fake::Log(fake::Send(board, port, sa, data));
     if (fake::BeyondCount(board))
@@ -126,7 +127,8 @@ extern "C" uint16_t QEL_SendSABoard(uint16_t board, uint16_t port, uint16_t sa, 
     return fake::Driver().sendStatus;
 }
 
-extern "C" uint16_t QEL_ReceiveRABoard(uint16_t board, uint16_t port, uint16_t ra, uint16_t* data)
+extern "C" uint16_t QEL_CALL QEL_ReceiveRABoard(uint16_t board, uint16_t port, uint16_t ra,
+                                                uint16_t* data)
 {
     const auto& script = fake::Driver();
     const bool beyond = fake::BeyondCount(board);

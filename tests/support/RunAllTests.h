@@ -5,14 +5,12 @@
 
 #include "vcl/Forms.h"
 
-#include <QByteArray>
-#include <QtGlobal>
 #include <gtest/gtest.h>
 
 namespace support {
 
 // Fails the test in which an exception got past a handler's guard into Qt's
-// event dispatch.
+// event dispatch (the toolkit's, in the Windows build).
 class EscapedExceptionCheck : public ::testing::EmptyTestEventListener
 {
     int before_ = 0;

@@ -16,26 +16,28 @@ public:
     }
     /// Saves the variable, then sets it to `value` (nullptr unsets it).
     SavedVariable(const char* name, const char* value) : SavedVariable(name) { Set(value); }
-    ~SavedVariable()
-    {
-        if (saved_)
-            ::setenv(name_, saved_->c_str(), 1);
-        else
-            ::unsetenv(name_);
-    }
+    ~SavedVariable() { Put(name_, saved_ ? saved_->c_str() : nullptr); }
     SavedVariable(const SavedVariable&) = delete;
     SavedVariable& operator=(const SavedVariable&) = delete;
 
     /// nullptr unsets the variable.
-    void Set(const char* value) const
-    {
-        if (value)
-            ::setenv(name_, value, 1);
-        else
-            ::unsetenv(name_);
-    }
+    void Set(const char* value) const { Put(name_, value); }
 
 private:
+    static void Put(const char* name, const char* value)
+    {
+#if defined(_WIN32)
+        // The C runtime's own environment, which a DLL's getenv reads too;
+        // an empty value removes the variable there.
+        ::_putenv_s(name, value ? value : "");
+#else
+        if (value)
+            ::setenv(name, value, 1);
+        else
+            ::unsetenv(name);
+#endif
+    }
+
     const char* name_;
     std::optional<std::string> saved_;
 };

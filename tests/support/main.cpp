@@ -2,6 +2,9 @@
 // another one is asked for.
 #include "support/RunAllTests.h"
 
+#include <QByteArray>
+#include <QtGlobal>
+
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

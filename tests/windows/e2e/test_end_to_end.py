@@ -1,0 +1,101 @@
+"""diodemo.exe under Wine with a recording stand-in QEL.DLL: real clicks and
+keys (xdotool) from start-up to Exit, the exact driver calls they make, and
+the colours of the group boxes and of a lit and an unlit circle on screen.
+
+    test_end_to_end.py DIODEMO.EXE RECORDING_QEL.DLL
+"""
+import os
+import re
+import shutil
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import window  # noqa: E402
+
+# Client points from the form description (96 dpi): the middle of each
+# control, a corner of each group clear of its frame, caption and contents.
+BUTTON1 = (299, 183, 86, 58)
+BUTTON2 = (392, 184, 57, 57)
+CHECKBOX1 = (19 + 39, 11 + 39, 14, 14)
+GROUPS = {  # a point inside each group box, and its colour
+    "GroupBox1": ((19 + 8, 11 + 96), (0, 255, 0)),
+    "GroupBox2": ((19 + 8, 130 + 102), (255, 255, 0)),
+    "GroupBox4": ((298 + 143, 15 + 154), (128, 128, 255)),
+}
+
+
+def indicator(n):
+    """The middle of input n's circle: its 14 x 24 rectangle in GroupBox2."""
+    return 19 + 43 + 26 * (n % 8) + 7, 130 + 39 + 39 * (n // 8) + 12
+
+
+def collapse(calls):
+    """The calls with each run of receives as one line: how many ticks fall
+    between two clicks is the timer's business, what they read is not."""
+    out = []
+    for call in calls:
+        if call.startswith("QEL_ReceiveRABoard") and out and out[-1] == call + " ...":
+            continue
+        out.append(call + " ..." if call.startswith("QEL_ReceiveRABoard") else call)
+    return out
+
+
+def main(program, dll):
+    failures = []
+
+    def check(what, got, expected):
+        if got != expected:
+            failures.append(f"{what}: {got!r}, expected {expected!r}")
+
+    work = tempfile.mkdtemp()
+    try:
+        shutil.copy(program, os.path.join(work, "diodemo.exe"))
+        shutil.copy(dll, os.path.join(work, "QEL.DLL"))
+        record = os.path.join(work, "calls.txt")
+        env = dict(os.environ, DIODEMO_QEL_RECORD="Z:" + record.replace("/", "\\"))
+        panel = window.Panel(os.path.join(work, "diodemo.exe"), env)
+
+        picture = window.screenshot()
+        for name, (point, colour) in GROUPS.items():
+            check(name, panel.pixel(picture, *point), colour)
+        check("spIn00 before the start", panel.pixel(picture, *indicator(0)), (0, 0, 0))
+
+        panel.click_middle(*BUTTON1)           # Active: the image twice
+        panel.click_middle(*CHECKBOX1)         # output 0: 0x0001
+        panel.key("Tab", "space")              # the next box, output 1: 0x0003
+        time.sleep(0.5)                        # ticks read the word back
+        picture = window.screenshot()
+        check("spIn00, lit", panel.pixel(picture, *indicator(0)), (255, 0, 0))
+        check("spIn01, lit", panel.pixel(picture, *indicator(1)), (255, 0, 0))
+        check("spIn02, unlit", panel.pixel(picture, *indicator(2)), (0, 0, 0))
+        panel.click_middle(*BUTTON1)           # Stop
+        panel.click_middle(*BUTTON2)           # Exit
+        status, output = panel.wait()
+        check("exit status", status, 0)
+
+        with open(record) as log:
+            calls = [line.strip() for line in log if line.strip()]
+        check("the driver calls", collapse(calls), [
+            "QEL_DriverInit",
+            "QEL_SendSABoard 0 0 0 0x0000",
+            "QEL_SendSABoard 0 0 0 0x0000",
+            "QEL_ReceiveRABoard 0 0 8 ...",
+            "QEL_SendSABoard 0 0 0 0x0001",
+            "QEL_ReceiveRABoard 0 0 8 ...",
+            "QEL_SendSABoard 0 0 0 0x0003",
+            "QEL_ReceiveRABoard 0 0 8 ...",
+            "QEL_DriverClose",
+        ])
+        if failures:
+            picture.png(os.path.join(os.environ.get("TMPDIR", "/tmp"), "diodemo-e2e.png"))
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+    for failure in failures:
+        print("FAIL", failure)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(*sys.argv[1:]))

@@ -1,0 +1,160 @@
+// The Win32 port's application (vcl/Port.h): common controls, the message
+// loop with the dialog manager's keyboard (IsDialogMessage: Tab, Shift+Tab,
+// arrows; Return on a push button presses it, as Space does), modal message
+// boxes, and the text services the shared code asks of the platform.
+#include "vcl/Dialogs.h"
+#include "vcl/Forms.h"
+#include "vcl/win32/Form.h"
+#include "vcl/win32/Native.h"
+
+#include <windows.h>
+
+namespace vcl::win32 {
+
+namespace {
+int escaped = 0;
+HWND mainWindow = nullptr;
+
+bool IsPushButton(HWND hwnd)
+{
+    wchar_t cls[16] = {};
+    if (hwnd == nullptr || GetClassNameW(hwnd, cls, 16) == 0 || lstrcmpiW(cls, L"BUTTON") != 0)
+        return false;
+    const LONG type = GetWindowLongW(hwnd, GWL_STYLE) & BS_TYPEMASK;
+    return type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON;
+}
+
+} // namespace
+
+void Dispatch(MSG& msg)
+{
+    if (msg.message == WM_KEYDOWN && msg.wParam == VK_RETURN && IsPushButton(msg.hwnd) &&
+        IsWindowEnabled(msg.hwnd)) {
+        SendMessageW(msg.hwnd, BM_CLICK, 0, 0);
+        return;
+    }
+    // Only keys concern the dialog manager: a timer's tick goes straight on.
+    const bool key = msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST;
+    if (key && mainWindow != nullptr && IsDialogMessageW(mainWindow, &msg))
+        return;
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+}
+
+bool ProcessMessagesUntil(const std::function<bool()>& done, int milliseconds)
+{
+    const ULONGLONG end = GetTickCount64() + ULONGLONG(milliseconds);
+    for (;;) {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT)
+                return done && done();
+            Dispatch(msg);
+            if (done && done())
+                return true;
+        }
+        if (done && done())
+            return true;
+        const ULONGLONG now = GetTickCount64();
+        if (now >= end)
+            return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, DWORD(end - now), QS_ALLINPUT);
+    }
+}
+
+void SetMainWindow(HWND hwnd)
+{
+    mainWindow = hwnd;
+}
+
+namespace {
+
+class Application : public ApplicationPeer
+{
+public:
+    // The standard controls are user32's own: nothing to load.
+    void Initialize() override {}
+
+    void Run(TForm& mainForm) override
+    {
+        auto* window = dynamic_cast<FormWindow*>(mainForm.Peer());
+        if (window == nullptr || window->Closed())
+            return;
+        bool ended = false;
+        window->onClosed = [&ended] { ended = true; };
+        mainWindow = window->Window();
+        Guarded([&] { mainForm.Show(); });
+        MSG msg;
+        while (!ended && GetMessageW(&msg, nullptr, 0, 0) > 0)
+            Dispatch(msg);
+        window->onClosed = nullptr;
+        mainWindow = nullptr;
+    }
+
+    int EscapedExceptions() const override { return escaped; }
+};
+} // namespace
+
+void CountEscaped() noexcept
+{
+    ++escaped;
+}
+
+} // namespace vcl::win32
+
+namespace vcl::port {
+
+std::unique_ptr<ApplicationPeer> CreateApplication(int&, char**)
+{
+    return std::make_unique<win32::Application>();
+}
+
+void ShowMessageBox(const MessageBoxRequest& request)
+{
+    // Modal to the window when it is up; before it is shown (the start-up's
+    // messages), to the whole program.
+    HWND owner =
+        win32::mainWindow && IsWindowVisible(win32::mainWindow) ? win32::mainWindow : nullptr;
+    UINT type = MB_OK | MB_SETFOREGROUND | (owner ? MB_APPLMODAL : MB_TASKMODAL);
+    if (request.icon == MessageIcon::Stop)
+        type |= MB_ICONSTOP;
+    MessageBoxW(owner, win32::Wide(request.text), win32::Wide(request.title), type);
+}
+
+String ExecutablePath()
+{
+    std::u16string path(MAX_PATH, u'\0');
+    for (;;) {
+        const DWORD got = GetModuleFileNameW(nullptr, reinterpret_cast<wchar_t*>(path.data()),
+                                             DWORD(path.size()));
+        if (got < path.size()) {
+            path.resize(got);
+            return String(std::move(path));
+        }
+        path.resize(path.size() * 2);
+    }
+}
+
+// Case folded as the Linux build folds it, by each code unit's lower case:
+// the Kelvin sign is a k, a dotless i no i. CompareStringOrdinal's own
+// ignore-case compares upper cases instead, which keeps the Kelvin sign apart.
+bool SameTextIgnoringCase(StringView a, StringView b)
+{
+    return a.size() == b.size() && LowerCase(a) == LowerCase(b);
+}
+
+// Unicode's own lower cases, the same on every machine: the invariant
+// locale's linguistic casing (which also lowers the Kelvin sign, as case
+// folding does; the plain casing tables leave it).
+String LowerCase(StringView text)
+{
+    std::u16string lower(text);
+    if (!lower.empty())
+        LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_LOWERCASE | LCMAP_LINGUISTIC_CASING,
+                      reinterpret_cast<const wchar_t*>(text.data()), int(text.size()),
+                      reinterpret_cast<wchar_t*>(lower.data()), int(lower.size()), nullptr, nullptr,
+                      0);
+    return String(std::move(lower));
+}
+
+} // namespace vcl::port

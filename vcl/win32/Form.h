@@ -1,0 +1,46 @@
+// The Win32 port's form window: see Form.cpp.
+#pragma once
+
+#include "vcl/win32/Peers.h"
+
+#include <functional>
+
+namespace vcl::win32 {
+
+class FormWindow : public FormPeer, public WindowPeer
+{
+public:
+    explicit FormWindow(TForm& form);
+    ~FormWindow() override;
+
+    bool Enabled() const override;
+    void SetEnabled(bool enabled) override;
+    String Text() const override;
+    void SetText(const String& text) override;
+    void Load(const FormDescription& description) override;
+    void SetTabOrder(const std::vector<TControl*>& chain) override;
+    void SetFocusControl(TControl& label, TControl& control) override;
+    void Show() override;
+    bool Visible() const override;
+    void Close() override;
+    void Layout() override;
+
+    bool Closed() const noexcept { return closed_; }
+    /// Runs once the window has closed: the application ends its loop.
+    std::function<void()> onClosed;
+
+    static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+private:
+    void Closing();
+    void Paint();
+    void DpiChanged(int dpi, const RECT& suggested);
+    static void RelayoutChildren(WindowPeer& container);
+
+    TForm& form_;
+    TRect frame_{};
+    TSize clientSize_{};
+    bool closed_ = false;
+};
+
+} // namespace vcl::win32

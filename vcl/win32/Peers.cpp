@@ -1,0 +1,661 @@
+// The Win32 port's controls (vcl/Port.h): BUTTON (push buttons, BS_GROUPBOX,
+// BS_AUTOCHECKBOX), EDIT, COMBOBOX (CBS_DROPDOWN) and STATIC, each a child
+// window of the form or of its group box, and the shapes, which their
+// container paints with GDI. Notifications reach the shared controls' Do...
+// entry points; colours come from WM_CTLCOLOR*.
+#include "vcl/win32/Peers.h"
+
+#include "vcl/ComboBox.h"
+#include "vcl/Forms.h"
+#include "vcl/Shape.h"
+#include "vcl/StdCtrls.h"
+#include "vcl/win32/Native.h"
+
+#include <algorithm>
+#include <commctrl.h>
+#include <stdexcept>
+
+namespace vcl::win32 {
+
+String TextOf(HWND hwnd)
+{
+    if (hwnd == nullptr || !IsWindow(hwnd))
+        return {};
+    const int length = GetWindowTextLengthW(hwnd);
+    String text(std::size_t(length) + 1, u'\0');
+    const int got =
+        GetWindowTextW(hwnd, reinterpret_cast<wchar_t*>(text.MutableData()), length + 1);
+    return text.Mid(0, std::size_t(std::max(got, 0)));
+}
+
+namespace {
+// Child window identifiers start above IDOK and IDCANCEL, which the dialog
+// manager sends for Return and Escape.
+int NextId()
+{
+    static int id = 100;
+    return id++;
+}
+} // namespace
+
+namespace {
+const wchar_t kOriginal[] = L"diodemo.original";
+}
+
+void Subclass(HWND hwnd, WNDPROC proc)
+{
+    const auto original = SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(proc));
+    SetPropW(hwnd, kOriginal, reinterpret_cast<HANDLE>(original));
+}
+
+LRESULT CallOriginal(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    auto original = reinterpret_cast<WNDPROC>(GetPropW(hwnd, kOriginal));
+    if (original == nullptr)
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    if (message == WM_NCDESTROY) {
+        SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
+        RemovePropW(hwnd, kOriginal);
+    }
+    return CallWindowProcW(original, hwnd, message, wParam, lParam);
+}
+
+WindowPeer* PeerOfWindow(HWND hwnd)
+{
+    return hwnd ? reinterpret_cast<WindowPeer*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA)) : nullptr;
+}
+
+void WindowPeer::Attach(HWND hwnd)
+{
+    if (hwnd == nullptr)
+        throw std::runtime_error("the window of a control could not be made");
+    hwnd_ = hwnd;
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+}
+
+void WindowPeer::Describe(const ComponentDescription& c, WindowPeer* container)
+{
+    container_ = container;
+    bounds_ = c.bounds;
+    font_ = c.font ? *c.font : container->Font();
+    hasColor_ = c.color.has_value();
+    color_ = hasColor_ ? ColorRefOf(*c.color) : container->Background();
+    ownEnabled_ = c.enabled;
+}
+
+COLORREF WindowPeer::Background() const
+{
+    return hasColor_ || container_ == nullptr ? color_ : container_->Background();
+}
+
+bool WindowPeer::EffectivelyEnabled() const
+{
+    return ownEnabled_ && (container_ == nullptr || container_->EffectivelyEnabled());
+}
+
+void WindowPeer::ApplyEnabled()
+{
+    if (hwnd_ && IsWindow(hwnd_))
+        EnableWindow(hwnd_, disablesWithContainer_ ? EffectivelyEnabled() : ownEnabled_);
+    for (WindowPeer* child : children)
+        child->ApplyEnabled();
+}
+
+HBRUSH WindowPeer::ColorFor(HDC dc)
+{
+    SetTextColor(dc, ColorRefOf(font_.color));
+    SetBkColor(dc, Background());
+    return BrushOf(Background());
+}
+
+void WindowPeer::Layout()
+{
+    if (hwnd_ == nullptr)
+        return;
+    SetWindowPos(hwnd_, nullptr, Scale(bounds_.Left), Scale(bounds_.Top), Scale(bounds_.Width),
+                 Scale(bounds_.Height), SWP_NOZORDER | SWP_NOACTIVATE);
+    SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(FontOf(font_)), TRUE);
+}
+
+namespace {
+
+// The peer of a control with a native window of its own: it joins its
+// container, and its window goes with it.
+template <class Base = ControlPeer> class NativePeer : public Base, public WindowPeer
+{
+public:
+    ~NativePeer() override
+    {
+        if (container_) {
+            auto& list = container_->children;
+            list.erase(std::remove(list.begin(), list.end(), this), list.end());
+        }
+        if (hwnd_ && IsWindow(hwnd_)) {
+            SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+            DestroyWindow(hwnd_);
+        }
+    }
+    bool Enabled() const override { return EffectivelyEnabled(); }
+    void SetEnabled(bool enabled) override
+    {
+        ownEnabled_ = enabled;
+        ApplyEnabled();
+    }
+    String Text() const override { return TextOf(hwnd_); }
+    void SetText(const String& text) override
+    {
+        if (hwnd_ && IsWindow(hwnd_))
+            SetWindowTextW(hwnd_, Wide(text));
+    }
+
+protected:
+    void Create(const ComponentDescription& c, WindowPeer* container, const wchar_t* cls,
+                DWORD style, DWORD exStyle, const String& text, int height = -1)
+    {
+        Describe(c, container);
+        if (c.tabOrder >= 0)
+            style |= WS_TABSTOP;
+        // Made disabled when it starts so, rather than disabled after.
+        if (!(disablesWithContainer_ ? c.enabled && container->EffectivelyEnabled() : c.enabled))
+            style |= WS_DISABLED;
+        HWND hwnd = CreateWindowExW(
+            exStyle, cls, Wide(text), WS_CHILD | WS_VISIBLE | style, Scale(c.bounds.Left),
+            Scale(c.bounds.Top), Scale(c.bounds.Width),
+            Scale(height < 0 ? c.bounds.Height : height), container->Window(),
+            reinterpret_cast<HMENU>(INT_PTR(NextId())), GetModuleHandleW(nullptr), nullptr);
+        Attach(hwnd);
+        container->children.push_back(this);
+        SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(FontOf(font_)), FALSE);
+    }
+};
+
+class ButtonPeer : public NativePeer<>
+{
+public:
+    ButtonPeer(TButton& button, const ComponentDescription& c, WindowPeer* container)
+        : button_(button)
+    {
+        Create(c, container, L"BUTTON", BS_PUSHBUTTON, 0, c.caption);
+    }
+    void Command(UINT code) override
+    {
+        if (code == BN_CLICKED)
+            button_.DoClick();
+    }
+
+private:
+    TButton& button_;
+};
+
+class LabelPeer : public NativePeer<>
+{
+public:
+    LabelPeer(const ComponentDescription& c, WindowPeer* container)
+    {
+        // Column headings keep their colour over a disabled group.
+        disablesWithContainer_ = false;
+        Create(c, container, L"STATIC", SS_LEFT | SS_NOPREFIX, 0, c.caption);
+    }
+};
+
+class CheckBoxPeer : public NativePeer<>
+{
+public:
+    CheckBoxPeer(TCheckBox& box, const ComponentDescription& c, WindowPeer* container) : box_(box)
+    {
+        // The box has no caption of its own to show: its accessible name is
+        // its window text, which starts beyond the 14 px square it is shown
+        // in, so a screen reader has it and nobody sees it.
+        Create(c, container, L"BUTTON", BS_AUTOCHECKBOX, 0,
+               c.accessibleName.IsEmpty() ? c.caption : c.accessibleName);
+    }
+    String Text() const override { return {}; }
+    void SetText(const String&) override {}
+    bool Checked() const override
+    {
+        return hwnd_ && SendMessageW(hwnd_, BM_GETCHECK, 0, 0) == BST_CHECKED;
+    }
+    void SetChecked(bool checked) override
+    {
+        if (hwnd_ == nullptr || Checked() == checked)
+            return;
+        SendMessageW(hwnd_, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+        box_.DoClick();
+    }
+    void Command(UINT code) override
+    {
+        if (code == BN_CLICKED)
+            box_.DoClick();
+    }
+
+private:
+    TCheckBox& box_;
+};
+
+// A field's colour is its own; without one it is the system's.
+class FieldPeer : public NativePeer<>
+{
+public:
+    HBRUSH ColorFor(HDC dc) override
+    {
+        const COLORREF field = hasColor_ ? color_ : GetSysColor(COLOR_WINDOW);
+        SetTextColor(dc, ColorRefOf(font_.color));
+        SetBkColor(dc, field);
+        return BrushOf(field);
+    }
+};
+
+class EditPeer : public FieldPeer
+{
+public:
+    EditPeer(const ComponentDescription& c, WindowPeer* container)
+    {
+        Create(c, container, L"EDIT", ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, c.caption);
+    }
+};
+
+// An editable combo box that completes typed text to the first entry it
+// begins (letter case ignored), as the Linux build's does: OnChange on every
+// change of the text, OnClick when an entry becomes the selected one, by
+// choosing it or by typing it.
+class ComboBoxPeer : public FieldPeer
+{
+public:
+    ComboBoxPeer(TComboBox& combo, const ComponentDescription& c, WindowPeer* container)
+        : combo_(combo)
+    {
+        // The window's height includes the dropped list: up to 8 rows.
+        const int rows = int(std::min<std::size_t>(std::max<std::size_t>(c.items.size(), 1), 8));
+        listRows_ = rows;
+        itemHeight_ = c.itemHeight;
+        Create(c, container, L"COMBOBOX", CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL, 0, {},
+               c.bounds.Height + rows * std::max(c.itemHeight, 1) + 2);
+        for (const String& item : c.items)
+            SendMessageW(hwnd_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(item)));
+        SizeRows();
+        // The entry the text names, if any, is the selected one, as after
+        // choosing it: the arrow keys step on from there.
+        Quietly([&] {
+            const auto at = std::find(c.items.begin(), c.items.end(), c.caption);
+            if (at != c.items.end())
+                SendMessageW(hwnd_, CB_SETCURSEL, WPARAM(at - c.items.begin()), 0);
+            SetWindowTextW(hwnd_, Wide(c.caption));
+        });
+        COMBOBOXINFO info{};
+        info.cbSize = sizeof info;
+        if (GetComboBoxInfo(hwnd_, &info) && info.hwndItem) {
+            // The field speaks for the combo box: its colours, its keys.
+            edit_ = info.hwndItem;
+            SetWindowLongPtrW(edit_, GWLP_USERDATA,
+                              reinterpret_cast<LONG_PTR>(static_cast<WindowPeer*>(this)));
+            Subclass(edit_, EditProc);
+        }
+    }
+    ~ComboBoxPeer() override
+    {
+        if (edit_ && IsWindow(edit_))
+            SetWindowLongPtrW(edit_, GWLP_USERDATA, 0);
+    }
+    void SetText(const String& text) override
+    {
+        if (hwnd_)
+            Quietly([&] { SetWindowTextW(hwnd_, Wide(text)); });
+    }
+    void Layout() override
+    {
+        if (hwnd_ == nullptr)
+            return;
+        SetWindowPos(hwnd_, nullptr, Scale(bounds_.Left), Scale(bounds_.Top), Scale(bounds_.Width),
+                     Scale(bounds_.Height + listRows_ * std::max(itemHeight_, 1) + 2),
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+        SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(FontOf(font_)), TRUE);
+        SizeRows();
+    }
+    void Command(UINT code) override
+    {
+        if (quiet_)
+            return;
+        if (code == CBN_SELCHANGE)
+            Chosen();
+        else if (code == CBN_EDITCHANGE)
+            Typed();
+    }
+
+private:
+    // The field's height makes the closed box the described height; the
+    // list's rows are the described row height.
+    void SizeRows()
+    {
+        const int border = 2 * GetSystemMetrics(SM_CYEDGE) + 2;
+        SendMessageW(hwnd_, CB_SETITEMHEIGHT, WPARAM(-1), Scale(bounds_.Height) - border);
+        if (itemHeight_ > 0)
+            SendMessageW(hwnd_, CB_SETITEMHEIGHT, 0, Scale(itemHeight_));
+    }
+
+    template <class Fn> void Quietly(Fn&& fn)
+    {
+        const bool was = quiet_;
+        quiet_ = true;
+        fn();
+        quiet_ = was;
+    }
+
+    String Item(LRESULT index) const
+    {
+        const LRESULT length = SendMessageW(hwnd_, CB_GETLBTEXTLEN, WPARAM(index), 0);
+        if (length == CB_ERR)
+            return {};
+        String text(std::size_t(length) + 1, u'\0');
+        SendMessageW(hwnd_, CB_GETLBTEXT, WPARAM(index),
+                     reinterpret_cast<LPARAM>(text.MutableData()));
+        return text.Mid(0, std::size_t(length));
+    }
+
+    // An entry chosen from the list (mouse, arrow keys): the field does not
+    // show it yet when the notification comes, so it is put there first.
+    void Chosen()
+    {
+        const LRESULT index = SendMessageW(hwnd_, CB_GETCURSEL, 0, 0);
+        if (index == CB_ERR)
+            return;
+        const String item = Item(index);
+        if (TextOf(hwnd_) != item) {
+            Quietly([&] { SetWindowTextW(hwnd_, Wide(item)); });
+            combo_.DoChange();
+        }
+        combo_.DoClick();
+    }
+
+    // Typed text: completed to the first entry it begins, unless the key
+    // deleted; then an entry it now equals exactly becomes the selected one.
+    void Typed()
+    {
+        String text = TextOf(hwnd_);
+        if (!deleting_ && !text.IsEmpty()) {
+            const LRESULT index = SendMessageW(hwnd_, CB_FINDSTRING, WPARAM(-1),
+                                               reinterpret_cast<LPARAM>(Wide(text)));
+            if (index != CB_ERR) {
+                const String item = Item(index);
+                if (item.Length() > text.Length()) {
+                    const auto typed = LPARAM(text.Length());
+                    Quietly([&] {
+                        SetWindowTextW(hwnd_, Wide(item));
+                        SendMessageW(hwnd_, CB_SETEDITSEL, 0, MAKELPARAM(typed, -1));
+                    });
+                    text = item;
+                }
+            }
+        }
+        combo_.DoChange();
+        const LRESULT count = SendMessageW(hwnd_, CB_GETCOUNT, 0, 0);
+        for (LRESULT i = 0; i < count; ++i) {
+            if (Item(i) == text) {
+                DWORD start = 0, end = 0;
+                SendMessageW(hwnd_, CB_GETEDITSEL, reinterpret_cast<WPARAM>(&start),
+                             reinterpret_cast<LPARAM>(&end));
+                Quietly([&] {
+                    SendMessageW(hwnd_, CB_SETCURSEL, WPARAM(i), 0);
+                    SendMessageW(hwnd_, CB_SETEDITSEL, 0, MAKELPARAM(start, end));
+                });
+                combo_.DoClick();
+                break;
+            }
+        }
+    }
+
+    static LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        auto* self = dynamic_cast<ComboBoxPeer*>(PeerOfWindow(hwnd));
+        if (self == nullptr)
+            return CallOriginal(hwnd, message, wParam, lParam);
+        if (message == WM_KEYDOWN)
+            self->deleting_ = wParam == VK_BACK || wParam == VK_DELETE;
+        else if (message == WM_CHAR && wParam != VK_BACK)
+            self->deleting_ = false;
+        else if (message == WM_PASTE || message == WM_CUT || message == WM_CLEAR)
+            self->deleting_ = message != WM_PASTE;
+        return CallOriginal(hwnd, message, wParam, lParam);
+    }
+
+    TComboBox& combo_;
+    HWND edit_ = nullptr;
+    int listRows_ = 8;
+    int itemHeight_ = 0;
+    bool quiet_ = false;
+    bool deleting_ = false;
+};
+
+// A group box: the BUTTON class's group for what it holds and for a screen
+// reader, painted here so that its colour fills it all, caption included.
+class GroupBoxPeer : public NativePeer<>
+{
+public:
+    GroupBoxPeer(const ComponentDescription& c, WindowPeer* container)
+    {
+        Create(c, container, L"BUTTON", BS_GROUPBOX | WS_CLIPCHILDREN, WS_EX_CONTROLPARENT,
+               c.caption);
+        Subclass(hwnd_, Proc);
+    }
+    void SetText(const String& text) override
+    {
+        NativePeer::SetText(text);
+        if (hwnd_)
+            InvalidateRect(hwnd_, nullptr, FALSE);
+    }
+    void ApplyEnabled() override
+    {
+        NativePeer::ApplyEnabled();
+        if (hwnd_)
+            InvalidateRect(hwnd_, nullptr, FALSE);
+    }
+
+private:
+    void Paint(HDC dc)
+    {
+        RECT client;
+        GetClientRect(hwnd_, &client);
+        FillRect(dc, &client, BrushOf(Background()));
+        HGDIOBJ oldFont = SelectObject(dc, FontOf(font_));
+        TEXTMETRICW metrics;
+        GetTextMetricsW(dc, &metrics);
+        RECT frame = client;
+        frame.top = metrics.tmHeight / 2;
+        DrawEdge(dc, &frame, EDGE_ETCHED, BF_RECT);
+        const String caption = TextOf(hwnd_);
+        if (!caption.IsEmpty()) {
+            SetBkMode(dc, OPAQUE);
+            SetBkColor(dc, Background());
+            SetTextColor(dc, EffectivelyEnabled() ? ColorRefOf(font_.color)
+                                                  : GetSysColor(COLOR_GRAYTEXT));
+            RECT text{Scale(8), 0, client.right - Scale(8), metrics.tmHeight};
+            DrawTextW(dc, Wide(caption), int(caption.Length()), &text,
+                      DT_LEFT | DT_SINGLELINE | DT_NOPREFIX);
+        }
+        SelectObject(dc, oldFont);
+        PaintShapes(*this, dc);
+    }
+
+    static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        auto* self = dynamic_cast<GroupBoxPeer*>(PeerOfWindow(hwnd));
+        if (self == nullptr)
+            return CallOriginal(hwnd, message, wParam, lParam);
+        LRESULT result = 0;
+        switch (message) {
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_PAINT: {
+            PAINTSTRUCT paint;
+            HDC dc = BeginPaint(hwnd, &paint);
+            Guarded([&] { self->Paint(dc); });
+            EndPaint(hwnd, &paint);
+            return 0;
+        }
+        case WM_NCHITTEST:
+            // The class makes a group transparent to the mouse; what it holds
+            // must still be reached through it.
+            return HTCLIENT;
+        default:
+            if (ChildMessage(message, wParam, lParam, result))
+                return result;
+        }
+        return CallOriginal(hwnd, message, wParam, lParam);
+    }
+};
+
+} // namespace
+
+// A shape: no window, painted by its container over what is beneath it, in
+// creation order, so that each indicator covers its shadow.
+class ShapePeer : public ControlPeer
+{
+public:
+    ShapePeer(TShape& shape, const ComponentDescription& c, WindowPeer* container)
+        : shape_(shape), container_(container), bounds_(c.bounds), enabled_(c.enabled)
+    {
+        container_->shapes.push_back(this);
+    }
+    ~ShapePeer() override
+    {
+        auto& list = container_->shapes;
+        list.erase(std::remove(list.begin(), list.end(), this), list.end());
+        Invalidate();
+    }
+    bool Enabled() const override { return enabled_ && container_->EffectivelyEnabled(); }
+    void SetEnabled(bool enabled) override { enabled_ = enabled; }
+    void Invalidate() override
+    {
+        if (HWND hwnd = container_->Window()) {
+            const RECT r = Rect();
+            InvalidateRect(hwnd, &r, FALSE);
+        }
+    }
+
+    RECT Rect() const
+    {
+        return {Scale(bounds_.Left), Scale(bounds_.Top), Scale(bounds_.Left + bounds_.Width),
+                Scale(bounds_.Top + bounds_.Height)};
+    }
+    HWND Parent() const { return container_->Window(); }
+
+    // A circle's diameter is the shorter side, centred along the longer one,
+    // outlined by a black pen a pixel wide at 96 dpi.
+    void Paint(HDC dc) const
+    {
+        RECT r = Rect();
+        if (shape_.Shape() == TShapeType::stCircle) {
+            const int side = std::min(r.right - r.left, r.bottom - r.top);
+            r.left += (r.right - r.left - side) / 2;
+            r.top += (r.bottom - r.top - side) / 2;
+            r.right = r.left + side;
+            r.bottom = r.top + side;
+        }
+        static HPEN pens[8] = {};
+        HPEN& pen = pens[std::clamp(Scale(1), 1, 7)];
+        if (pen == nullptr)
+            pen = CreatePen(PS_INSIDEFRAME, std::clamp(Scale(1), 1, 7), RGB(0, 0, 0));
+        HGDIOBJ oldPen = SelectObject(dc, pen);
+        HGDIOBJ oldBrush = SelectObject(dc, BrushOf(ColorRefOf(shape_.BrushColor())));
+        if (shape_.Shape() == TShapeType::stCircle)
+            Ellipse(dc, r.left, r.top, r.right, r.bottom);
+        else
+            Rectangle(dc, r.left, r.top, r.right, r.bottom);
+        SelectObject(dc, oldBrush);
+        SelectObject(dc, oldPen);
+    }
+
+private:
+    TShape& shape_;
+    WindowPeer* container_;
+    TRect bounds_;
+    bool enabled_;
+};
+
+void PaintShapes(WindowPeer& container, HDC dc)
+{
+    for (const ShapePeer* shape : container.shapes)
+        shape->Paint(dc);
+}
+
+bool ChildMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
+{
+    switch (message) {
+    case WM_COMMAND:
+        if (WindowPeer* peer = PeerOfWindow(reinterpret_cast<HWND>(lParam))) {
+            Guarded([&] { peer->Command(HIWORD(wParam)); });
+            result = 0;
+            return true;
+        }
+        return false;
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORLISTBOX: {
+        // A combo box's field and list speak for the combo box.
+        HWND control = reinterpret_cast<HWND>(lParam);
+        WindowPeer* peer = PeerOfWindow(control);
+        if (peer == nullptr)
+            peer = PeerOfWindow(GetParent(control));
+        if (peer == nullptr)
+            return false;
+        HBRUSH brush = nullptr;
+        Guarded([&] { brush = peer->ColorFor(reinterpret_cast<HDC>(wParam)); });
+        result = reinterpret_cast<LRESULT>(brush);
+        return brush != nullptr;
+    }
+    default:
+        return false;
+    }
+}
+
+HWND WindowOf(const TControl* control)
+{
+    const auto* peer = control ? dynamic_cast<const WindowPeer*>(control->Peer()) : nullptr;
+    return peer ? peer->Window() : nullptr;
+}
+
+RECT ShapeRect(const TShape* shape)
+{
+    const auto* peer = shape ? dynamic_cast<const ShapePeer*>(shape->Peer()) : nullptr;
+    return peer ? peer->Rect() : RECT{};
+}
+
+HWND ShapeParent(const TShape* shape)
+{
+    const auto* peer = shape ? dynamic_cast<const ShapePeer*>(shape->Peer()) : nullptr;
+    return peer ? peer->Parent() : nullptr;
+}
+
+} // namespace vcl::win32
+
+namespace vcl::port {
+
+std::unique_ptr<ControlPeer> CreateControl(TControl& control, const ComponentDescription& c,
+                                           TControl& parent)
+{
+    auto* container = dynamic_cast<win32::WindowPeer*>(parent.Peer());
+    if (container == nullptr || container->Window() == nullptr)
+        throw std::logic_error("a control on a parent with no window");
+    using namespace win32;
+    switch (c.cls) {
+    case ComponentClass::Button:
+        return std::make_unique<ButtonPeer>(*As<TButton>(&control), c, container);
+    case ComponentClass::GroupBox:
+        return std::make_unique<GroupBoxPeer>(c, container);
+    case ComponentClass::Label:
+        return std::make_unique<LabelPeer>(c, container);
+    case ComponentClass::CheckBox:
+        return std::make_unique<CheckBoxPeer>(*As<TCheckBox>(&control), c, container);
+    case ComponentClass::Edit:
+        return std::make_unique<EditPeer>(c, container);
+    case ComponentClass::ComboBox:
+        return std::make_unique<ComboBoxPeer>(*As<TComboBox>(&control), c, container);
+    case ComponentClass::Shape:
+        return std::make_unique<ShapePeer>(*As<TShape>(&control), c, container);
+    case ComponentClass::Timer:
+        break;
+    }
+    throw std::logic_error("no window for this component class");
+}
+
+} // namespace vcl::port
