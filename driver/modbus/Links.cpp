@@ -3,6 +3,7 @@
 #include "RtuOverTcpTransport.h"
 #include "RtuTransport.h"
 #include "TcpTransport.h"
+#include "TracingTransport.h"
 
 namespace qelmodbus {
 
@@ -24,8 +25,9 @@ std::string LinkKey(const Endpoint& endpoint, std::size_t index)
     return "tcp " + std::to_string(index);
 }
 
-std::unique_ptr<Transport> MakeTransport(const Endpoint& endpoint, const Settings&,
-                                         const Resolver& resolve)
+namespace {
+
+std::unique_ptr<Transport> Untraced(const Endpoint& endpoint, const Resolver& resolve)
 {
     switch (endpoint.framing) {
     case Framing::Rtu:
@@ -36,6 +38,28 @@ std::unique_ptr<Transport> MakeTransport(const Endpoint& endpoint, const Setting
         break;
     }
     return std::make_unique<TcpTransport>(endpoint.host, endpoint.port, resolve);
+}
+
+// How the trace names a link: its device, or its host and port.
+std::string LinkName(const Endpoint& endpoint)
+{
+    if (endpoint.framing == Framing::Rtu)
+        return endpoint.line.device;
+    const bool v6 = endpoint.host.find(':') != endpoint.host.npos;
+    const std::string host = v6 ? "[" + endpoint.host + "]" : endpoint.host;
+    const std::string scheme = endpoint.framing == Framing::RtuOverTcp ? "rtu+tcp:" : "";
+    return scheme + host + ":" + std::to_string(endpoint.port);
+}
+
+} // namespace
+
+std::unique_ptr<Transport> MakeTransport(const Endpoint& endpoint, const Settings& settings,
+                                         const Resolver& resolve)
+{
+    auto transport = Untraced(endpoint, resolve);
+    if (settings.trace)
+        return std::make_unique<TracingTransport>(std::move(transport), LinkName(endpoint));
+    return transport;
 }
 
 } // namespace qelmodbus

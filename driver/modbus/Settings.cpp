@@ -132,6 +132,37 @@ std::string Complaint(const char* name, const char* value, const std::string& wh
 
 } // namespace
 
+std::string WhyNotAnEntry(std::string_view entry)
+{
+    Endpoint module;
+    return ParseEntry(entry, module);
+}
+
+std::string WhyNotATable(std::string_view name)
+{
+    return name == "bits" || name == "registers" ? "" : "is neither 'bits' nor 'registers'";
+}
+
+std::string WhyNotATimeout(std::string_view ms)
+{
+    return qel::ParseDecimal(ms, kShortestTimeout.count(), 10000)
+               ? ""
+               : "is not a number of milliseconds from " +
+                     std::to_string(kShortestTimeout.count()) + " to 10000";
+}
+
+std::string WhyNotARestore(std::string_view value)
+{
+    return value == "yes" || value == "no" ? "" : "is neither 'yes' nor 'no'";
+}
+
+std::string WhyNotATrace(std::string_view value)
+{
+    return value == "1" || value == "yes" || value == "0" || value == "no"
+               ? ""
+               : "is none of '1', 'yes', '0' and 'no'";
+}
+
 std::string Endpoint::Name() const
 {
     if (framing == Framing::Rtu)
@@ -143,7 +174,7 @@ std::string Endpoint::Name() const
 }
 
 ParsedSettings ParseSettings(const char* modules, const char* table, const char* timeoutMs,
-                             const char* restore)
+                             const char* restore, const char* trace)
 {
     Settings settings;
     const std::string_view list = modules ? modules : "";
@@ -167,35 +198,28 @@ ParsedSettings ParseSettings(const char* modules, const char* table, const char*
     }
 
     if (table != nullptr) {
-        const std::string_view name = table;
-        if (name == "bits")
-            settings.table = Table::Bits;
-        else if (name == "registers")
-            settings.table = Table::Registers;
-        else
-            return {std::nullopt,
-                    Complaint("QEL_MODBUS_TABLE", table, "is neither 'bits' nor 'registers'")};
+        if (const std::string why = WhyNotATable(table); !why.empty())
+            return {std::nullopt, Complaint("QEL_MODBUS_TABLE", table, why)};
+        settings.table = std::string_view(table) == "bits" ? Table::Bits : Table::Registers;
     }
 
     if (timeoutMs != nullptr) {
-        const auto value = qel::ParseDecimal(timeoutMs, kShortestTimeout.count(), 10000);
-        if (!value)
-            return {std::nullopt,
-                    Complaint("QEL_MODBUS_TIMEOUT_MS", timeoutMs,
-                              "is not a number of milliseconds from " +
-                                  std::to_string(kShortestTimeout.count()) + " to 10000")};
-        settings.timeout = std::chrono::milliseconds(*value);
+        if (const std::string why = WhyNotATimeout(timeoutMs); !why.empty())
+            return {std::nullopt, Complaint("QEL_MODBUS_TIMEOUT_MS", timeoutMs, why)};
+        settings.timeout = std::chrono::milliseconds(
+            *qel::ParseDecimal(timeoutMs, kShortestTimeout.count(), 10000));
     }
 
     if (restore != nullptr) {
-        const std::string_view value = restore;
-        if (value == "yes")
-            settings.restore = true;
-        else if (value == "no")
-            settings.restore = false;
-        else
-            return {std::nullopt,
-                    Complaint("QEL_MODBUS_RESTORE", restore, "is neither 'yes' nor 'no'")};
+        if (const std::string why = WhyNotARestore(restore); !why.empty())
+            return {std::nullopt, Complaint("QEL_MODBUS_RESTORE", restore, why)};
+        settings.restore = std::string_view(restore) == "yes";
+    }
+
+    if (trace != nullptr) {
+        if (const std::string why = WhyNotATrace(trace); !why.empty())
+            return {std::nullopt, Complaint("QEL_TRACE", trace, why)};
+        settings.trace = std::string_view(trace) == "1" || std::string_view(trace) == "yes";
     }
     return {settings, {}};
 }

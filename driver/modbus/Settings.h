@@ -1,4 +1,5 @@
-// The Modbus backend's settings, as read from the environment at open:
+// The Modbus backend's settings, as read at open from the environment or
+// from their keys in the settings file (ModbusBackend.cpp's Keys):
 //   QEL_MODBUS             comma-separated modules host[:port][/unit]; module k
 //                          is board k. Host: IPv4, IPv6 in brackets, or a name.
 //                          Port 1-65535 (default 502), unit 0-247 or 255
@@ -10,14 +11,18 @@
 //   QEL_MODBUS_RESTORE     yes (default) or no: whether a module that comes back
 //                          after an outage gets the last word of each of its
 //                          send addresses again
+//   QEL_TRACE              1 or yes: one line per request (TracingTransport.h);
+//                          0 or no (default)
 #pragma once
 
 #include "Line.h"
+#include "Offsets.h"
 
 #include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace qelmodbus {
@@ -56,6 +61,8 @@ struct Settings
     Table table = Table::Bits;
     std::chrono::milliseconds timeout{50};
     bool restore = true;
+    bool trace = false;           // one line per request (TracingTransport.h)
+    std::vector<Offsets> offsets; // one per module (Offsets.h); empty or short: 0
 };
 
 /// The settings, or the one line to log naming the setting and its value. nullptr means unset (the
@@ -66,6 +73,15 @@ struct ParsedSettings
     std::string error;
 };
 ParsedSettings ParseSettings(const char* modules, const char* table, const char* timeoutMs,
-                             const char* restore = nullptr);
+                             const char* restore = nullptr, const char* trace = nullptr);
+
+/// Why one value is malformed, or "": the checks ParseSettings makes, for
+/// the settings file's keys (one module list entry, the table, the timeout,
+/// the restore).
+std::string WhyNotAnEntry(std::string_view entry);
+std::string WhyNotATable(std::string_view name);
+std::string WhyNotATimeout(std::string_view ms);
+std::string WhyNotARestore(std::string_view value);
+std::string WhyNotATrace(std::string_view value);
 
 } // namespace qelmodbus
