@@ -3,7 +3,9 @@
 //
 //   tick cost   one receive (one poll tick) and one send against a healthy
 //               module, bench_modbus_server: median and p99
-//   slow        modules that answer in 80 ms and in 300 ms (timeout 500): the
+//   slow        modules that answer in 80 ms and in 300 ms (timeout 500), and
+//               unit 1 on a 9600 baud RTU line (bench_modbus_server on a
+//               socat pair of pseudo-terminals, taking the bytes' wire time): the
 //               longest call, the first receive, the most window time in any
 //               second, the oldest reading a receive gave (one poll every
 //               100 ms, as the panel), and a click's word on the wire after
@@ -65,7 +67,8 @@ using namespace std::chrono_literals;
 class Server
 {
 public:
-    explicit Server(int port, int delayMs = 0)
+    /// `extra` goes after the port and the delay: "--rtu DEVICE" for a unit on a line.
+    explicit Server(int port, int delayMs = 0, const std::vector<std::string>& extra = {})
     {
         int out[2];
         if (pipe(out) != 0)
@@ -77,8 +80,12 @@ public:
             const std::string program = Beside("bench_modbus_server");
             const std::string portText = std::to_string(port);
             const std::string delayText = std::to_string(delayMs);
-            execl(program.c_str(), program.c_str(), portText.c_str(), "--delay", delayText.c_str(),
-                  nullptr);
+            std::vector<const char*> args{program.c_str(), portText.c_str(), "--delay",
+                                          delayText.c_str()};
+            for (const std::string& arg : extra)
+                args.push_back(arg.c_str());
+            args.push_back(nullptr);
+            execv(program.c_str(), const_cast<char* const*>(args.data()));
             _exit(127);
         }
         close(out[1]);
@@ -320,12 +327,13 @@ void Stall(const char* what, int port, int timeoutMs, Clock::duration run)
     Stall(what, run);
 }
 
-/// A module answering in `delayMs`, timeout 500 ms, polled every 100 ms as
-/// the panel does, a click every 2 s.
-void Slow(int delayMs, Clock::duration run)
+/// Board 0, open on `server`, polled every 100 ms as the panel does, a click
+/// every 2 s: the calls, the reading's age against one poll and one
+/// transaction (`transactionMs`), and a click's time to the wire against
+/// `clickMs`, one transaction from when the link was free.
+void Paced(const char* what, Server& server, double transactionMs, double clickMs,
+           Clock::duration run)
 {
-    Server server(0, delayMs);
-    Open(server.Port(), 500);
     std::vector<Call> calls;
     std::vector<double> ages, agesAfterClicks, clicks;
     double first = 0;
@@ -344,8 +352,8 @@ void Slow(int delayMs, Clock::duration run)
         if (word) {
             // A click's write goes before the reads: a reading within three
             // transactions of a click may be one transaction older, and is counted apart.
-            const bool quiet = sent.empty() || start - sent.back().first >
-                                                   std::chrono::milliseconds(3 * delayMs + 100);
+            const bool quiet =
+                sent.empty() || start - sent.back().first > Ms(3 * transactionMs + 100);
             if (const auto answered = server.Answered(*word))
                 (quiet ? ages : agesAfterClicks).push_back(Ms(start - *answered).count());
         }
@@ -357,7 +365,7 @@ void Slow(int delayMs, Clock::duration run)
             sent.emplace_back(start, click);
         }
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(2 * delayMs + 50));
+    std::this_thread::sleep_for(Ms(2 * transactionMs + 50));
     std::vector<double> afterFree;
     for (const auto& [at, word] : sent) {
         const auto arrived = server.Written(word);
@@ -370,21 +378,74 @@ void Slow(int delayMs, Clock::duration run)
     }
     QEL_DriverClose();
     const auto [worst, longest] = Window(calls);
-    std::printf("   replies in %3d ms     %5.2f ms of any second, longest call %5.2f ms, first "
+    std::printf("   %-22s %5.2f ms of any second, longest call %5.2f ms, first "
                 "receive %5.2f ms  (goal: 5 / 1 / 20 ms)\n",
-                delayMs, worst, longest, first);
+                what, worst, longest, first);
     const auto oldest = [](const std::vector<double>& v) {
         return v.empty() ? -1.0 : Percentile(v, 1.0);
     };
-    std::printf("                         oldest reading %4.0f ms of %zu receives (goal: %d ms, a "
-                "poll and a transaction), %4.0f ms of %zu just after a click (goal: %d ms, one "
-                "more)\n",
-                oldest(ages), ages.size(), 100 + delayMs, oldest(agesAfterClicks),
-                agesAfterClicks.size(), 100 + 2 * delayMs);
+    std::printf("                         oldest reading %4.0f ms of %zu receives (goal: %.0f ms, "
+                "a poll and a transaction), %4.0f ms of %zu just after a click (goal: %.0f ms, "
+                "one more)\n",
+                oldest(ages), ages.size(), 100 + transactionMs, oldest(agesAfterClicks),
+                agesAfterClicks.size(), 100 + 2 * transactionMs);
     std::printf("                         a click on the wire %5.1f ms worst after the send (the "
                 "transaction in flight), %4.1f ms after the link was free (goal: within one "
-                "transaction, %d ms), %zu/%zu\n",
-                oldest(clicks), oldest(afterFree), delayMs, clicks.size(), sent.size());
+                "transaction, %.0f ms), %zu/%zu\n",
+                oldest(clicks), oldest(afterFree), clickMs, clicks.size(), sent.size());
+}
+
+/// A module answering in `delayMs`, timeout 500 ms.
+void Slow(int delayMs, Clock::duration run)
+{
+    Server server(0, delayMs);
+    Open(server.Port(), 500);
+    const std::string what = "replies in " + std::to_string(delayMs) + " ms";
+    Paced(what.c_str(), server, delayMs, delayMs, run);
+}
+
+/// Unit 1 on a 9600 baud line, timeout 500 ms: bench_modbus_server on the far
+/// end of a socat pair of pseudo-terminals, taking the bytes' time on the wire.
+/// A read is 8 bytes out and 7 back, 3.5 characters of silence before each
+/// frame; a click's write of 16 coils is 11 bytes once the link is free.
+void Rtu(Clock::duration run)
+{
+    constexpr double kCharMs = 11 * 1000.0 / 9600;
+    constexpr double kReadMs = (8 + 7 + 3.5) * kCharMs;
+    constexpr double kWriteMs = (11 + 3.5) * kCharMs;
+    QEL_DriverClose();
+    char dir[] = "/tmp/bench_modbus_rtu_XXXXXX";
+    if (mkdtemp(dir) == nullptr) {
+        std::printf("   RTU at 9600 baud       skipped: no temporary directory\n");
+        return;
+    }
+    const std::string near = std::string(dir) + "/near", far = std::string(dir) + "/far";
+    const pid_t socat = fork();
+    if (socat == 0) {
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, STDERR_FILENO);
+        const std::string a = "pty,raw,echo=0,link=" + near, b = "pty,raw,echo=0,link=" + far;
+        execl("/usr/bin/socat", "socat", a.c_str(), b.c_str(), nullptr);
+        _exit(127);
+    }
+    bool up = false;
+    for (int n = 0; n < 500 && !up; ++n) {
+        up = access(near.c_str(), F_OK) == 0 && access(far.c_str(), F_OK) == 0;
+        std::this_thread::sleep_for(10ms);
+    }
+    if (up) {
+        Server server(0, 0, {"--rtu", far, "--baud", "9600"});
+        Open("rtu:" + near, 500);
+        Paced("RTU at 9600 baud", server, kReadMs, kWriteMs, run);
+    } else {
+        std::printf("   RTU at 9600 baud       skipped: socat made no line (./dev setup "
+                    "installs it)\n");
+    }
+    kill(socat, SIGTERM);
+    waitpid(socat, nullptr, 0);
+    unlink(near.c_str());
+    unlink(far.c_str());
+    rmdir(dir);
 }
 
 /// In a child with a mount and network namespace of its own: /etc/resolv.conf
@@ -565,6 +626,7 @@ int main(int argc, char** argv)
     std::printf("   (timeout 500 ms from here on, but for the refused connection and recovery)\n");
     Slow(80, 10s);
     Slow(300, 10s);
+    Rtu(10s);
     {
         Listener silent(false);
         Stall("silent module", silent.Port(), 500, 5s);

@@ -3,6 +3,11 @@
 #include <cstdio>
 #include <string>
 
+#if __has_include(<syslog.h>)
+#include <syslog.h>
+#define QEL_HAS_SYSLOG 1
+#endif
+
 namespace qel {
 
 namespace {
@@ -32,12 +37,31 @@ void ToStandardError(const std::string& line) noexcept
     std::fflush(stderr);
 }
 
+// The system log, under the ident "qel" with the process id, where
+// `journalctl -t qel` finds it. openlog is the process's, so it is called
+// once, at the first message, so that a program the library never has to
+// say anything in keeps its own. The line's own "%" signs stay text.
+void ToSystemLog(const std::string& line)
+{
+#if QEL_HAS_SYSLOG
+    // A function's static, not std::call_once, whose thread-local state
+    // would make libqel.so need the dynamic loader itself as a library.
+    static const bool opened = (openlog("qel", LOG_PID, LOG_USER), true);
+    (void)opened;
+    syslog(LOG_WARNING, "%.*s", int(line.size() - 1), line.c_str());
+#else
+    (void)line;
+#endif
+}
+
 } // namespace
 
 void Log(std::string_view backend, std::string_view message) noexcept
 {
     try {
-        ToStandardError(Line(backend, message));
+        const std::string line = Line(backend, message);
+        ToStandardError(line);
+        ToSystemLog(line);
     } catch (...) {
         // No memory for the line: there is nowhere left to say so.
     }

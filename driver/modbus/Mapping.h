@@ -6,8 +6,9 @@
 //   registers  send address s of port p: holding register p*8 + s; receive
 //              address r: input register p*8 + r - 8.
 //
-// Ports 0 and 1, send addresses 0-7 and receive addresses 8-15 only; anything
-// else is refused before any traffic.
+// Each counted from the module's offset for that table (Offsets.h; 0 unless
+// set), which ModbusBackend adds. Ports 0 and 1, send addresses 0-7 and
+// receive addresses 8-15 only; anything else is refused before any traffic.
 #pragma once
 
 #include "Settings.h"

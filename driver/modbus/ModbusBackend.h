@@ -8,8 +8,10 @@
 #include "Resolve.h"
 #include "Settings.h"
 #include "driver/Backend.h"
+#include "driver/SettingsFile.h"
 
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace qelmodbus {
@@ -35,6 +37,7 @@ private:
     {
         Link* link;
         std::size_t unit; // its index on the link
+        Offsets offsets;
     };
     Table table_;
     std::vector<std::unique_ptr<Link>> links_;
@@ -42,11 +45,15 @@ private:
 };
 
 /// Opens with the settings in QEL_MODBUS, QEL_MODBUS_TABLE,
-/// QEL_MODBUS_TIMEOUT_MS and QEL_MODBUS_RESTORE. Connects to nothing and
+/// QEL_MODBUS_TIMEOUT_MS and QEL_MODBUS_RESTORE, or their keys in the
+/// settings file. Connects to nothing and
 /// looks nothing up on the caller's thread: an unreachable module, or one
 /// whose name does not resolve, fails its calls, not the open. A malformed
 /// setting fails the open with kBadSetting and logs one line naming the setting and
 /// its value.
 qel::Opened OpenFromEnvironment(std::uint16_t* totalBoard);
+
+/// Its keys in the settings file: the driver's, and each [module]'s address.
+std::span<const qel::Key> Keys();
 
 } // namespace qelmodbus

@@ -1,5 +1,6 @@
 #include "Settings.h"
 
+#include "SerialEntry.h"
 #include "driver/Number.h"
 
 #include <arpa/inet.h>
@@ -101,6 +102,28 @@ std::string ParseEndpoint(std::string_view entry, Endpoint& module)
     return {};
 }
 
+// Any entry of the list: TCP, serial or RTU over TCP. An entry that looks
+// meant as one of the RTU kinds but is not gets that kind's form as a hint.
+std::string ParseEntry(std::string_view entry, Endpoint& module)
+{
+    if (IsSerialEntry(entry))
+        return ParseSerialEntry(entry, module);
+    if (!IsRtuOverTcpEntry(entry)) {
+        const std::string why = ParseEndpoint(entry, module);
+        if (why.empty() || !entry.starts_with("rtu:"))
+            return why;
+        return why + " (a serial entry is rtu:[OPTION:]...DEVICE, DEVICE an absolute path)";
+    }
+    module.framing = Framing::RtuOverTcp;
+    const std::string_view rest = entry.substr(entry.find(':') + 1);
+    std::string why = rest.empty() ? "names no host" : ParseEndpoint(rest, module);
+    if (why.empty() && (module.unit == 0 || module.unit > 247))
+        why = "unit " + std::to_string(module.unit) + " is not a number from 1 to 247";
+    if (why.empty())
+        return why;
+    return "'" + std::string(entry) + "': " + why + " (RTU over TCP is rtu+tcp:HOST[:PORT][/UNIT])";
+}
+
 // The setting and its value, quoted so that a stray blank shows.
 std::string Complaint(const char* name, const char* value, const std::string& why)
 {
@@ -109,14 +132,49 @@ std::string Complaint(const char* name, const char* value, const std::string& wh
 
 } // namespace
 
+std::string WhyNotAnEntry(std::string_view entry)
+{
+    Endpoint module;
+    return ParseEntry(entry, module);
+}
+
+std::string WhyNotATable(std::string_view name)
+{
+    return name == "bits" || name == "registers" ? "" : "is neither 'bits' nor 'registers'";
+}
+
+std::string WhyNotATimeout(std::string_view ms)
+{
+    return qel::ParseDecimal(ms, kShortestTimeout.count(), 10000)
+               ? ""
+               : "is not a number of milliseconds from " +
+                     std::to_string(kShortestTimeout.count()) + " to 10000";
+}
+
+std::string WhyNotARestore(std::string_view value)
+{
+    return value == "yes" || value == "no" ? "" : "is neither 'yes' nor 'no'";
+}
+
+std::string WhyNotATrace(std::string_view value)
+{
+    return value == "1" || value == "yes" || value == "0" || value == "no"
+               ? ""
+               : "is none of '1', 'yes', '0' and 'no'";
+}
+
 std::string Endpoint::Name() const
 {
+    if (framing == Framing::Rtu)
+        return "unit " + std::to_string(unit) + " on " + line.device;
+    const std::string scheme = framing == Framing::RtuOverTcp ? "rtu+tcp:" : "";
     const bool v6 = host.find(':') != host.npos;
-    return (v6 ? "[" + host + "]" : host) + ":" + std::to_string(port) + "/" + std::to_string(unit);
+    return scheme + (v6 ? "[" + host + "]" : host) + ":" + std::to_string(port) + "/" +
+           std::to_string(unit);
 }
 
 ParsedSettings ParseSettings(const char* modules, const char* table, const char* timeoutMs,
-                             const char* restore)
+                             const char* restore, const char* trace)
 {
     Settings settings;
     const std::string_view list = modules ? modules : "";
@@ -125,7 +183,7 @@ ParsedSettings ParseSettings(const char* modules, const char* table, const char*
         while (true) {
             const std::size_t end = std::min(list.find(',', start), list.size());
             Endpoint module;
-            const std::string why = ParseEndpoint(list.substr(start, end - start), module);
+            const std::string why = ParseEntry(list.substr(start, end - start), module);
             if (!why.empty())
                 return {std::nullopt, Complaint("QEL_MODBUS", modules, why)};
             settings.modules.push_back(module);
@@ -135,38 +193,33 @@ ParsedSettings ParseSettings(const char* modules, const char* table, const char*
         }
         if (settings.modules.size() > 0xFFFF)
             return {std::nullopt, Complaint("QEL_MODBUS", modules, "more than 65535 modules")};
+        if (const std::string why = CheckSharedLines(settings.modules); !why.empty())
+            return {std::nullopt, Complaint("QEL_MODBUS", modules, why)};
     }
 
     if (table != nullptr) {
-        const std::string_view name = table;
-        if (name == "bits")
-            settings.table = Table::Bits;
-        else if (name == "registers")
-            settings.table = Table::Registers;
-        else
-            return {std::nullopt,
-                    Complaint("QEL_MODBUS_TABLE", table, "is neither 'bits' nor 'registers'")};
+        if (const std::string why = WhyNotATable(table); !why.empty())
+            return {std::nullopt, Complaint("QEL_MODBUS_TABLE", table, why)};
+        settings.table = std::string_view(table) == "bits" ? Table::Bits : Table::Registers;
     }
 
     if (timeoutMs != nullptr) {
-        const auto value = qel::ParseDecimal(timeoutMs, kShortestTimeout.count(), 10000);
-        if (!value)
-            return {std::nullopt,
-                    Complaint("QEL_MODBUS_TIMEOUT_MS", timeoutMs,
-                              "is not a number of milliseconds from " +
-                                  std::to_string(kShortestTimeout.count()) + " to 10000")};
-        settings.timeout = std::chrono::milliseconds(*value);
+        if (const std::string why = WhyNotATimeout(timeoutMs); !why.empty())
+            return {std::nullopt, Complaint("QEL_MODBUS_TIMEOUT_MS", timeoutMs, why)};
+        settings.timeout = std::chrono::milliseconds(
+            *qel::ParseDecimal(timeoutMs, kShortestTimeout.count(), 10000));
     }
 
     if (restore != nullptr) {
-        const std::string_view value = restore;
-        if (value == "yes")
-            settings.restore = true;
-        else if (value == "no")
-            settings.restore = false;
-        else
-            return {std::nullopt,
-                    Complaint("QEL_MODBUS_RESTORE", restore, "is neither 'yes' nor 'no'")};
+        if (const std::string why = WhyNotARestore(restore); !why.empty())
+            return {std::nullopt, Complaint("QEL_MODBUS_RESTORE", restore, why)};
+        settings.restore = std::string_view(restore) == "yes";
+    }
+
+    if (trace != nullptr) {
+        if (const std::string why = WhyNotATrace(trace); !why.empty())
+            return {std::nullopt, Complaint("QEL_TRACE", trace, why)};
+        settings.trace = std::string_view(trace) == "1" || std::string_view(trace) == "yes";
     }
     return {settings, {}};
 }

@@ -2,31 +2,15 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
-#include <condition_variable>
-#include <mutex>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
-#include <thread>
 
 namespace qelmodbus {
 
-// A lookup runs on a thread of its own, so that closing the driver need not
-// wait for a name server that never answers: the link stops waiting and the
-// lookup's thread ends by itself whenever the resolver returns.
-struct TcpTransport::Lookup
-{
-    std::mutex mutex;
-    std::condition_variable done;
-    bool finished = false;
-    bool interrupted = false;
-    Resolved result;
-};
-
 TcpTransport::TcpTransport(std::string host, std::uint16_t port, Resolver resolve)
-    : host_(std::move(host)), port_(port), resolve_(std::move(resolve)),
-      lookup_(std::make_shared<Lookup>())
+    : host_(std::move(host)), port_(port), lookup_(std::move(resolve))
 {
     // A numeric host is its own address: no lookup, ever.
     unsigned char address[16];
@@ -37,38 +21,9 @@ TcpTransport::TcpTransport(std::string host, std::uint16_t port, Resolver resolv
 
 TcpTransport::~TcpTransport() = default;
 
-Resolved TcpTransport::Look()
-{
-    {
-        std::lock_guard lock(lookup_->mutex);
-        if (lookup_->interrupted)
-            return {{}, "the driver is closing"};
-        lookup_->finished = false;
-    }
-    std::thread([lookup = lookup_, resolve = resolve_, host = host_] {
-        Resolved result;
-        try {
-            result = resolve(host);
-        } catch (...) {
-            result = {{}, "out of memory"};
-        }
-        std::lock_guard lock(lookup->mutex);
-        lookup->result = std::move(result);
-        lookup->finished = true;
-        lookup->done.notify_all();
-    }).detach();
-    std::unique_lock lock(lookup_->mutex);
-    lookup_->done.wait(lock, [&] { return lookup_->finished || lookup_->interrupted; });
-    if (!lookup_->finished)
-        return {{}, "the driver is closing"};
-    return lookup_->result;
-}
-
 void TcpTransport::Interrupt()
 {
-    std::lock_guard lock(lookup_->mutex);
-    lookup_->interrupted = true;
-    lookup_->done.notify_all();
+    lookup_.Interrupt();
 }
 
 std::string TcpTransport::Open(std::chrono::milliseconds timeout)
@@ -77,7 +32,7 @@ std::string TcpTransport::Open(std::chrono::milliseconds timeout)
     if (numeric_)
         addresses_ = {host_};
     if (addresses_.empty()) {
-        const Resolved resolved = Look();
+        const Resolved resolved = lookup_.Look(host_);
         if (resolved.addresses.empty())
             return host_ + " does not resolve: " + resolved.error;
         addresses_ = resolved.addresses;

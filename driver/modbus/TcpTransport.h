@@ -6,7 +6,7 @@
 #pragma once
 
 #include "ContextTransport.h"
-#include "Resolve.h"
+#include "HostLookup.h"
 
 #include <memory>
 #include <string>
@@ -27,17 +27,13 @@ public:
     std::string Detail() const override;
 
 private:
-    struct Lookup; // a lookup in flight, shared with the thread that runs it
-    Resolved Look();
-
     std::string host_;
     std::uint16_t port_;
-    Resolver resolve_;
     std::vector<std::string> addresses_; // the last lookup's, kept until none answers
     std::size_t first_ = 0;              // the one tried first: the last that worked
     std::string address_;                // connected to, numeric
     bool numeric_ = false;               // the host is an address: never looked up
-    std::shared_ptr<Lookup> lookup_;
+    HostLookup lookup_;
 };
 
 } // namespace qelmodbus

@@ -4,8 +4,6 @@
 
 #include "SimulatedBoards.h"
 
-#include <cstdlib>
-
 namespace qelsim {
 
 namespace {
@@ -30,11 +28,21 @@ public:
 qel::Opened OpenFromEnvironment(uint16_t* totalBoard)
 {
     auto backend = std::make_unique<SimBackend>();
-    const uint16_t status = backend->boards.Open(std::getenv("QEL_SIM_BOARDS"),
-                                                 std::getenv("QEL_SIM_INIT_STATUS"), totalBoard);
+    const uint16_t status = backend->boards.Open(qel::Setting("QEL_SIM_BOARDS"),
+                                                 qel::Setting("QEL_SIM_INIT_STATUS"), totalBoard);
     if (status != kOk)
         return {status, nullptr};
     return {kOk, std::move(backend)};
+}
+
+std::span<const qel::Key> Keys()
+{
+    using Scope = qel::Key::Scope;
+    static constexpr qel::Key kKeys[] = {
+        {"sim_boards", "QEL_SIM_BOARDS", Scope::Driver, false, WhyNotASetting},
+        {"sim_init_status", "QEL_SIM_INIT_STATUS", Scope::Driver, false, WhyNotASetting},
+    };
+    return kKeys;
 }
 
 } // namespace qelsim

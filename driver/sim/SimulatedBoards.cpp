@@ -10,16 +10,20 @@ namespace qelsim {
 
 using qel::Log;
 
+std::string WhyNotASetting(std::string_view text)
+{
+    return qel::ParseDecimal(text, 0, 0xFFFF) ? "" : "is not a number from 0 to 65535";
+}
+
 static std::optional<uint16_t> ReadSetting(const char* name, const char* text, uint16_t fallback)
 {
     if (text == nullptr)
         return fallback;
-    const auto value = qel::ParseDecimal(text, 0, 0xFFFF);
-    if (!value) {
-        Log("sim", std::string(name) + "='" + text + "' is not a number from 0 to 65535");
+    if (const std::string why = WhyNotASetting(text); !why.empty()) {
+        Log("sim", std::string(name) + "='" + text + "' " + why);
         return std::nullopt;
     }
-    return uint16_t(*value);
+    return uint16_t(*qel::ParseDecimal(text, 0, 0xFFFF));
 }
 
 uint16_t SimulatedBoards::Open(const char* boardsSetting, const char* initStatusSetting,

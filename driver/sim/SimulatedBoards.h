@@ -9,7 +9,7 @@
 // - Every call answers as driver/QEL.h's contract has it: a board, port or
 //   address out of range, a call while closed, or a null word returns its
 //   status (driver/Status.h) and leaves the caller's word untouched.
-// - Opening reads two environment variables, the simulator's own settings:
+// - Opening reads two settings (variables, or their keys in the settings file):
 //     QEL_SIM_BOARDS       number of boards, 0-65535 (default 1)
 //     QEL_SIM_INIT_STATUS  status QEL_DriverInit returns, 0-65535 (default 0);
 //                          non-zero simulates a driver that fails to open.
@@ -21,6 +21,8 @@
 #include "driver/Backend.h"
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 
 namespace qelsim {
@@ -30,6 +32,9 @@ using enum qel::Status;
 constexpr uint16_t kPorts = 2;
 constexpr uint16_t kSendAddresses = 8; // 0-7
 constexpr uint16_t kReceiveBase = 8;   // receive addresses 8-15
+
+/// Why a value of either setting is malformed, or "".
+std::string WhyNotASetting(std::string_view text);
 
 class SimulatedBoards
 {

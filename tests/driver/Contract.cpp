@@ -44,6 +44,20 @@ std::optional<std::uint16_t> Receive(std::uint16_t board, std::uint16_t port, st
     return words[0];
 }
 
+/// The word of an address not read since the open, given the time the
+/// backend may take over a first reading (BackendSetup::FirstReading).
+std::optional<std::uint16_t> FirstReading(const BackendSetup& setup, std::uint16_t board,
+                                          std::uint16_t port, std::uint16_t ra)
+{
+    const auto until = std::chrono::steady_clock::now() + setup.FirstReading();
+    auto word = Receive(board, port, ra);
+    while (!word && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        word = Receive(board, port, ra);
+    }
+    return word;
+}
+
 std::uint16_t Open(std::uint16_t* total)
 {
     *total = 0xBEEF;
@@ -105,7 +119,7 @@ TEST_P(DriverContract, TheOpenStoresTheBoardCountAndRefusesANullCount)
     // Open: a null count leaves the driver open as it was.
     EXPECT_EQ(QEL_DriverInit(nullptr), kNoWord);
     EXPECT_EQ(QEL_SendSABoard(0, 0, 0, 0), kOk);
-    EXPECT_TRUE(Receive(std::uint16_t(setup->Boards() - 1), 1, 15).has_value());
+    EXPECT_TRUE(FirstReading(*setup, std::uint16_t(setup->Boards() - 1), 1, 15));
 }
 
 TEST_P(DriverContract, ASecondOpenOpensAfreshWithTheSameCount)
@@ -116,7 +130,7 @@ TEST_P(DriverContract, ASecondOpenOpensAfreshWithTheSameCount)
     ASSERT_EQ(Open(&total), kOk);
     EXPECT_EQ(total, setup->Boards());
     EXPECT_EQ(QEL_SendSABoard(1, 1, 7, 0), kOk);
-    EXPECT_TRUE(Receive(1, 1, 15).has_value());
+    EXPECT_TRUE(FirstReading(*setup, 1, 1, 15));
     EXPECT_EQ(ReceiveUntouched(setup->Boards(), 0, 8), kNoSuchBoard);
 }
 
@@ -152,14 +166,7 @@ TEST_P(DriverContract, EveryBoardPortAndAddressInRangeAnswers)
                 SCOPED_TRACE(testing::Message()
                              << "board " << board << " port " << port << " address " << address);
                 EXPECT_EQ(QEL_SendSABoard(board, port, address, 0), kOk);
-                const auto ra = std::uint16_t(address + 8);
-                const auto until = std::chrono::steady_clock::now() + setup->FirstReading();
-                auto word = Receive(board, port, ra);
-                while (!word && std::chrono::steady_clock::now() < until) {
-                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                    word = Receive(board, port, ra);
-                }
-                EXPECT_TRUE(word.has_value());
+                EXPECT_TRUE(FirstReading(*setup, board, port, std::uint16_t(address + 8)));
             }
         }
     }

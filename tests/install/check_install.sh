@@ -22,11 +22,13 @@ lib=$prefix/$privatedir/libqel.so
 entry=$prefix/$datadir/applications/diodemo.desktop
 icon=$prefix/$datadir/icons/hicolor/scalable/apps/diodemo.svg
 metainfo=$prefix/$datadir/metainfo/org.example.diodemo.metainfo.xml
-docs=("$prefix/$docdir/"{README.md,copyright,changelog.gz} "$prefix/$mandir/man1/diodemo.1.gz")
+docs=("$prefix/$docdir/"{README.md,copyright,changelog.gz,qel.conf.example}
+    "$prefix/$mandir/man1/"{diodemo,diodemo-modbus-demo}.1.gz)
+demo=$prefix/$bindir/diodemo-modbus-demo
 
-expected=$(printf '%s\n' "$exe" "$lib" "$entry" "$icon" "$metainfo" "${docs[@]}" | sort)
+expected=$(printf '%s\n' "$exe" "$demo" "$lib" "$entry" "$icon" "$metainfo" "${docs[@]}" | sort)
 installed=$(find "$prefix" -type f | sort)
-check "installs exactly the program, the library, the menu entry, the icon, the metainfo, the documents and the manual page" \
+check "installs exactly the program, the Modbus demo, the library, the menu entry, the icon, the metainfo, the documents and the manual page" \
     test "$installed" = "$expected"
 [ "$installed" = "$expected" ] || diff <(echo "$expected") <(echo "$installed") || true
 

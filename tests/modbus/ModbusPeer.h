@@ -17,12 +17,20 @@ public:
     /// each of `units` ("1,2"). A test fails if it does not start.
     explicit ModbusPeer(std::uint16_t port = 0, const char* host = "127.0.0.1",
                         const char* units = "1")
+        : ModbusPeer(DIODEMO_MODBUS_PEER,
+                     {u"--host"_qs, QString::fromLatin1(host), u"--port"_qs, QString::number(port),
+                      u"--units"_qs, QString::fromLatin1(units)},
+                     host)
+    {
+    }
+    /// Starts `script`, a server that takes peer.py's commands, with
+    /// `arguments`; it serves once it prints "port N" (0 for a serial line).
+    ModbusPeer(const char* script, const QStringList& arguments, const char* host = "127.0.0.1")
         : host_(host)
     {
         process_.setProgram(QStringLiteral(DIODEMO_PYTHON));
-        process_.setArguments({u"-I"_qs, u"-u"_qs, QStringLiteral(DIODEMO_MODBUS_PEER),
-                               u"--host"_qs, QString::fromLatin1(host), u"--port"_qs,
-                               QString::number(port), u"--units"_qs, QString::fromLatin1(units)});
+        process_.setArguments(QStringList{u"-I"_qs, u"-u"_qs, QString::fromLatin1(script)} +
+                              arguments);
         process_.start();
         process_.waitForStarted(10000);
         const std::string first = ReadLine(20000);
@@ -33,12 +41,13 @@ public:
             return;
         }
         port_ = std::uint16_t(std::stoi(first.substr(5)));
+        serving_ = true;
     }
     ~ModbusPeer() { Stop(); }
     ModbusPeer(const ModbusPeer&) = delete;
     ModbusPeer& operator=(const ModbusPeer&) = delete;
 
-    bool Running() const { return process_.state() == QProcess::Running && port_ != 0; }
+    bool Running() const { return process_.state() == QProcess::Running && serving_; }
     std::uint16_t Port() const { return port_; }
 
     /// This server as an entry of QEL_MODBUS.
@@ -129,5 +138,6 @@ private:
 
     std::string host_;
     std::uint16_t port_ = 0;
+    bool serving_ = false;
     QProcess process_;
 };

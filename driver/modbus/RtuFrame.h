@@ -1,0 +1,33 @@
+// The RTU frames of the four requests a link makes, and the checks a reply
+// passes before anything is read from it: written here for RTU over TCP,
+// which libmodbus does not carry.
+//
+// A frame is the unit, the function code, the data and the CRC (Crc16.h).
+// Every reply is untrusted: it is taken only when its unit and function are
+// the request's, its length is exactly what that function's reply has, its
+// byte count or echo matches the request, and its CRC is right.
+#pragma once
+
+#include "Transport.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace qelmodbus {
+
+/// The request's frame, CRC included.
+std::vector<std::uint8_t> EncodeRequest(const Request& request);
+
+/// How many bytes the reply to `request` has, judging by the `received`
+/// bytes so far: an exception reply is shorter than a normal one, which
+/// shows from its second byte. Never more than kLongestReply.
+std::size_t ReplyLength(const Request& request, const std::uint8_t* received, std::size_t size);
+constexpr std::size_t kLongestReply = 8;
+
+/// The reply in `frame` (exactly ReplyLength bytes) checked against the
+/// request: Ok with the word a read read, Refused with the exception code, or
+/// Failed with why it does not fit.
+Reply DecodeReply(const Request& request, const std::uint8_t* frame, std::size_t size);
+
+} // namespace qelmodbus

@@ -1,0 +1,239 @@
+#include "RtuOverTcpTransport.h"
+
+#include "RtuFrame.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstring>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace qelmodbus {
+
+namespace {
+
+using std::chrono::steady_clock;
+
+int MsUntil(steady_clock::time_point by)
+{
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        by - steady_clock::now() + std::chrono::microseconds(999));
+    return left.count() > 0 ? int(left.count()) : 0;
+}
+
+std::string NoAnswer(std::chrono::milliseconds timeout)
+{
+    return "no answer within " + std::to_string(timeout.count()) + " ms";
+}
+
+Reply Outcome(Reply::Kind kind, std::string why)
+{
+    Reply reply;
+    reply.kind = kind;
+    reply.why = std::move(why);
+    return reply;
+}
+
+} // namespace
+
+RtuOverTcpTransport::RtuOverTcpTransport(std::string host, std::uint16_t port, Resolver resolve)
+    : host_(std::move(host)), port_(port), lookup_(std::move(resolve))
+{
+}
+
+RtuOverTcpTransport::~RtuOverTcpTransport()
+{
+    Close();
+}
+
+std::string RtuOverTcpTransport::Connect(const std::string& address, steady_clock::time_point by)
+{
+    sockaddr_storage storage{};
+    socklen_t size = 0;
+    auto* v4 = reinterpret_cast<sockaddr_in*>(&storage);
+    auto* v6 = reinterpret_cast<sockaddr_in6*>(&storage);
+    if (inet_pton(AF_INET, address.c_str(), &v4->sin_addr) == 1) {
+        v4->sin_family = AF_INET;
+        v4->sin_port = htons(port_);
+        size = sizeof *v4;
+    } else if (inet_pton(AF_INET6, address.c_str(), &v6->sin6_addr) == 1) {
+        v6->sin6_family = AF_INET6;
+        v6->sin6_port = htons(port_);
+        size = sizeof *v6;
+    } else {
+        return "'" + address + "' is not a numeric address";
+    }
+    const int fd = ::socket(storage.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return std::strerror(errno);
+    const int one = 1;
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    int error = 0;
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&storage), size) != 0) {
+        error = errno;
+        if (error == EINPROGRESS) {
+            pollfd entry{fd, POLLOUT, 0};
+            const int ready = ::poll(&entry, 1, MsUntil(by));
+            socklen_t length = sizeof error;
+            if (ready <= 0)
+                error = ETIMEDOUT;
+            else if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0)
+                error = errno;
+        }
+    }
+    if (error != 0) {
+        ::close(fd);
+        return error == ETIMEDOUT ? std::string("no connection") : std::strerror(error);
+    }
+    socket_ = fd;
+    address_ = address;
+    return {};
+}
+
+std::string RtuOverTcpTransport::Open(std::chrono::milliseconds timeout)
+{
+    Close();
+    unsigned char numeric[16];
+    const bool isAddress = inet_pton(AF_INET, host_.c_str(), numeric) == 1 ||
+                           inet_pton(AF_INET6, host_.c_str(), numeric) == 1;
+    const Resolved resolved = isAddress ? Resolved{{host_}, {}} : lookup_.Look(host_);
+    if (resolved.addresses.empty())
+        return host_ + " does not resolve: " + resolved.error;
+    const auto by = steady_clock::now() + timeout;
+    std::string why;
+    for (const std::string& address : resolved.addresses) {
+        const std::string failed = Connect(address, by);
+        if (failed.empty())
+            return {};
+        why = failed == "no connection"
+                  ? "no connection within " + std::to_string(timeout.count()) + " ms"
+                  : failed;
+        if (steady_clock::now() >= by)
+            break;
+    }
+    return why;
+}
+
+std::string RtuOverTcpTransport::Detail() const
+{
+    if (address_.empty() || address_ == host_)
+        return {};
+    return "at " + address_;
+}
+
+RtuOverTcpTransport::Drained RtuOverTcpTransport::Drain()
+{
+    std::uint8_t junk[256];
+    while (true) {
+        const ssize_t got = ::recv(socket_, junk, sizeof junk, MSG_DONTWAIT);
+        if (got > 0)
+            continue;
+        if (got == 0)
+            return Drained::Closed;
+        if (errno == EAGAIN || errno == EWOULDBLOCK)
+            return Drained::Quiet;
+        if (errno != EINTR)
+            return errno == ECONNRESET ? Drained::Closed : Drained::Failed;
+    }
+}
+
+bool RtuOverTcpTransport::StillOpen()
+{
+    if (!IsOpen())
+        return false;
+    if (Drain() == Drained::Quiet)
+        return true;
+    Close();
+    return false;
+}
+
+Reply RtuOverTcpTransport::Transact(const Request& request, std::chrono::milliseconds timeout)
+{
+    if (!IsOpen())
+        return Outcome(Reply::Kind::Lost, "not connected");
+    const auto by = steady_clock::now() + timeout;
+    // A late reply to an earlier request must not pass for this one's.
+    if (const Drained drained = Drain(); drained != Drained::Quiet) {
+        Close();
+        return Outcome(drained == Drained::Closed ? Reply::Kind::Closed : Reply::Kind::Lost,
+                       "the server closed the connection");
+    }
+    const std::vector<std::uint8_t> frame = EncodeRequest(request);
+    std::size_t sent = 0;
+    while (sent < frame.size()) {
+        const ssize_t wrote =
+            ::send(socket_, frame.data() + sent, frame.size() - sent, MSG_NOSIGNAL);
+        if (wrote > 0) {
+            sent += std::size_t(wrote);
+            continue;
+        }
+        const int error = errno;
+        if (error == EAGAIN || error == EINTR) {
+            pollfd entry{socket_, POLLOUT, 0};
+            if (::poll(&entry, 1, MsUntil(by)) > 0)
+                continue;
+            Close();
+            return Outcome(Reply::Kind::Lost, "the request could not be sent within " +
+                                                  std::to_string(timeout.count()) + " ms");
+        }
+        Close();
+        return Outcome(error == EPIPE || error == ECONNRESET ? Reply::Kind::Closed
+                                                             : Reply::Kind::Lost,
+                       std::strerror(error));
+    }
+
+    std::uint8_t reply[kLongestReply];
+    std::size_t have = 0;
+    // Never more than this reply's length is read: what follows is not ours.
+    while (have < ReplyLength(request, reply, have)) {
+        pollfd entry{socket_, POLLIN, 0};
+        const int ready = ::poll(&entry, 1, MsUntil(by));
+        if (ready == 0) {
+            return Outcome(Reply::Kind::Failed, have == 0
+                                                    ? NoAnswer(timeout)
+                                                    : "an incomplete reply within " +
+                                                          std::to_string(timeout.count()) + " ms");
+        }
+        if (ready < 0) {
+            if (errno == EINTR)
+                continue;
+            Close();
+            return Outcome(Reply::Kind::Lost, std::strerror(errno));
+        }
+        const ssize_t got =
+            ::recv(socket_, reply + have, ReplyLength(request, reply, have) - have, 0);
+        if (got > 0) {
+            have += std::size_t(got);
+            continue;
+        }
+        if (got == 0) {
+            Close();
+            return Outcome(Reply::Kind::Closed, "the server closed the connection");
+        }
+        const int error = errno;
+        if (error == EINTR || error == EAGAIN)
+            continue;
+        Close();
+        return Outcome(error == ECONNRESET ? Reply::Kind::Closed : Reply::Kind::Lost,
+                       std::strerror(error));
+    }
+    return DecodeReply(request, reply, have);
+}
+
+void RtuOverTcpTransport::Interrupt()
+{
+    lookup_.Interrupt();
+}
+
+void RtuOverTcpTransport::Close()
+{
+    if (socket_ < 0)
+        return;
+    ::close(socket_);
+    socket_ = -1;
+}
+
+} // namespace qelmodbus

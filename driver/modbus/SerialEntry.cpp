@@ -1,0 +1,120 @@
+#include "SerialEntry.h"
+
+#include "Settings.h"
+#include "driver/Number.h"
+
+#include <map>
+
+namespace qelmodbus {
+
+namespace {
+
+constexpr std::string_view kSerial = "rtu:";
+constexpr std::string_view kRtuOverTcp = "rtu+tcp:";
+
+bool IsFrameFormat(std::string_view option)
+{
+    return option.size() == 3 && option[0] >= '5' && option[0] <= '8' &&
+           std::string_view("NEO").find(option[1]) != std::string_view::npos &&
+           (option[2] == '1' || option[2] == '2');
+}
+
+// Applies one option; returns why it is not one, or an empty string. `seen`
+// holds the kinds already given, so that none comes twice.
+std::string ApplyOption(std::string_view option, Endpoint& module, std::string& seen)
+{
+    const auto once = [&](char kind) {
+        if (seen.find(kind) != seen.npos)
+            return false;
+        seen += kind;
+        return true;
+    };
+    const std::string quoted = "'" + std::string(option) + "'";
+    Line& line = module.line;
+    if (option.starts_with("unit=")) {
+        const auto unit = qel::ParseDecimal(option.substr(5), 1, 247);
+        if (!unit)
+            return "unit " + quoted + " is not a number from 1 to 247";
+        if (!once('u'))
+            return "gives the unit twice";
+        module.unit = std::uint8_t(*unit);
+    } else if (option.starts_with("gap=")) {
+        const auto ms = qel::ParseDecimal(option.substr(4), 0, 1000);
+        if (!ms)
+            return "gap " + quoted + " is not a number of milliseconds from 0 to 1000";
+        if (!once('g'))
+            return "gives the gap twice";
+        line.gap = std::chrono::milliseconds(*ms);
+    } else if (option == "rs485") {
+        if (!once('r'))
+            return "gives rs485 twice";
+        line.rs485 = true;
+    } else if (IsFrameFormat(option)) {
+        if (!once('f'))
+            return "gives the data bits, parity and stop bits twice";
+        line.dataBits = std::uint8_t(option[0] - '0');
+        line.parity = option[1];
+        line.stopBits = std::uint8_t(option[2] - '0');
+    } else if (!option.empty() && option.find_first_not_of("0123456789") == option.npos) {
+        const auto baud = qel::ParseDecimal(option, 1, 4000000);
+        if (!baud || !IsBaudRate(*baud))
+            return "baud rate " + quoted + " is not one a serial port can be set to";
+        if (!once('b'))
+            return "gives the baud rate twice";
+        line.baud = *baud;
+    } else {
+        return quoted + " is not an option (unit=N, a baud rate, 8N1, rs485 or gap=MS)";
+    }
+    return {};
+}
+
+} // namespace
+
+bool IsSerialEntry(std::string_view entry)
+{
+    if (!entry.starts_with(kSerial))
+        return false;
+    const std::string_view head = entry.substr(0, entry.find('/'));
+    return head.ends_with(':');
+}
+
+bool IsRtuOverTcpEntry(std::string_view entry)
+{
+    return entry.starts_with(kRtuOverTcp);
+}
+
+std::string ParseSerialEntry(std::string_view entry, Endpoint& module)
+{
+    const std::string quoted = "'" + std::string(entry) + "'";
+    module.framing = Framing::Rtu;
+    const std::size_t device = entry.find('/');
+    if (device == entry.npos)
+        return quoted + " names no device (an absolute path, such as /dev/ttyUSB0)";
+    module.line.device = std::string(entry.substr(device));
+    std::string seen;
+    std::size_t start = kSerial.size();
+    while (start < device) {
+        const std::size_t end = entry.find(':', start);
+        const std::string why = ApplyOption(entry.substr(start, end - start), module, seen);
+        if (!why.empty())
+            return quoted + ": " + why;
+        start = end + 1;
+    }
+    return {};
+}
+
+std::string CheckSharedLines(const std::vector<Endpoint>& modules)
+{
+    std::map<std::string, const Line*> lines;
+    for (const Endpoint& module : modules) {
+        if (module.framing != Framing::Rtu)
+            continue;
+        const auto [it, added] = lines.emplace(module.line.device, &module.line);
+        if (!added && !(*it->second == module.line))
+            return "the units on " + module.line.device + " give it different settings (" +
+                   it->second->Format() + ", " + module.line.Format() + ")";
+    }
+    return {};
+}
+
+} // namespace qelmodbus

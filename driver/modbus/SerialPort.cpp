@@ -1,0 +1,285 @@
+#include "SerialPort.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <grp.h>
+#include <linux/serial.h>
+#include <poll.h>
+#include <pwd.h>
+#include <sstream>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+#include <vector>
+
+namespace qelmodbus {
+
+namespace {
+
+std::string GroupName(gid_t gid)
+{
+    std::vector<char> buffer(4096);
+    group entry{};
+    group* found = nullptr;
+    if (getgrgid_r(gid, &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr)
+        return found->gr_name;
+    return std::to_string(gid);
+}
+
+bool InProcessGroups(gid_t gid)
+{
+    if (getegid() == gid)
+        return true;
+    const int count = getgroups(0, nullptr);
+    std::vector<gid_t> groups(count > 0 ? std::size_t(count) : 0u);
+    if (count > 0 && getgroups(count, groups.data()) == count) {
+        for (const gid_t g : groups) {
+            if (g == gid)
+                return true;
+        }
+    }
+    return false;
+}
+
+// The user's groups as the group database lists them now, which a session
+// started before the user joined a group does not have yet.
+bool InUserGroups(const passwd& user, gid_t gid)
+{
+    int count = 64;
+    std::vector<gid_t> groups(64);
+    if (getgrouplist(user.pw_name, user.pw_gid, groups.data(), &count) == -1) {
+        groups.resize(std::size_t(count));
+        if (getgrouplist(user.pw_name, user.pw_gid, groups.data(), &count) == -1)
+            return false;
+    }
+    for (int n = 0; n < count; ++n) {
+        if (groups[std::size_t(n)] == gid)
+            return true;
+    }
+    return false;
+}
+
+std::string NoPermission(const std::string& device)
+{
+    struct stat status
+    {
+    };
+    if (stat(device.c_str(), &status) != 0)
+        return "no permission to open " + device;
+    const std::string group = GroupName(status.st_gid);
+    const std::string opening =
+        "no permission to open " + device + ", which belongs to group " + group;
+    if (InProcessGroups(status.st_gid) || status.st_gid == 0)
+        return opening + " and is not open to it for reading and writing";
+    std::vector<char> buffer(4096);
+    passwd entry{};
+    passwd* user = nullptr;
+    getpwuid_r(geteuid(), &entry, buffer.data(), buffer.size(), &user);
+    const std::string name = user != nullptr ? user->pw_name : std::to_string(geteuid());
+    if (user != nullptr && InUserGroups(*user, status.st_gid))
+        return opening + ": " + name + " has joined it since logging in; log out and in again";
+    return opening + ": join it with 'sudo usermod -aG " + group + " " + name +
+           "', then log out and in again";
+}
+
+// The program holding a flock on the device, as /proc/locks and the
+// holder's comm name it: " (pid 1234, minicom)", or nothing.
+std::string Holder(int fd)
+{
+    struct stat status
+    {
+    };
+    if (fstat(fd, &status) != 0)
+        return {};
+    char key[64];
+    std::snprintf(key, sizeof key, "%02x:%02x:%llu", major(status.st_dev), minor(status.st_dev),
+                  static_cast<unsigned long long>(status.st_ino));
+    std::ifstream locks("/proc/locks");
+    std::string line;
+    while (std::getline(locks, line)) {
+        std::istringstream fields(line);
+        std::string id, kind, advisory, mode, pid, where;
+        fields >> id >> kind >> advisory >> mode >> pid >> where;
+        if (kind != "FLOCK" || where != key)
+            continue;
+        if (pid == std::to_string(getpid()))
+            return " (this program: two entries name the same device by different names)";
+        std::ifstream commFile("/proc/" + pid + "/comm");
+        std::string comm;
+        std::getline(commFile, comm);
+        return " (pid " + pid + (comm.empty() ? "" : ", " + comm) + ")";
+    }
+    return {};
+}
+
+std::string InUse(const std::string& device, const std::string& holder)
+{
+    return device + " is in use by another program" + holder;
+}
+
+tcflag_t SizeFlag(std::uint8_t dataBits)
+{
+    switch (dataBits) {
+    case 5:
+        return CS5;
+    case 6:
+        return CS6;
+    case 7:
+        return CS7;
+    default:
+        return CS8;
+    }
+}
+
+// Raw bytes, no flow control, no modem lines, the line's speed and framing;
+// reads return what has arrived (libmodbus waits with select).
+termios Raw(termios settings, const Line& line)
+{
+    cfmakeraw(&settings);
+    settings.c_cflag &= ~tcflag_t(CSIZE | PARENB | PARODD | CSTOPB | CRTSCTS | HUPCL);
+    settings.c_cflag |= CLOCAL | CREAD | SizeFlag(line.dataBits);
+    if (line.parity != 'N')
+        settings.c_cflag |= PARENB | (line.parity == 'O' ? PARODD : 0);
+    if (line.stopBits == 2)
+        settings.c_cflag |= CSTOPB;
+    settings.c_iflag &= ~tcflag_t(IXON | IXOFF | IXANY | INPCK);
+    if (line.parity != 'N')
+        settings.c_iflag |= INPCK;
+    settings.c_cc[VMIN] = 0;
+    settings.c_cc[VTIME] = 0;
+    cfsetispeed(&settings, speed_t(SpeedOf(line.baud)));
+    cfsetospeed(&settings, speed_t(SpeedOf(line.baud)));
+    return settings;
+}
+
+// Why opening `device` failed with `error` (an errno), as the down line says it.
+std::string WhyNotOpened(const std::string& device, int error)
+{
+    switch (error) {
+    case EACCES:
+    case EPERM:
+        return NoPermission(device);
+    case ENOENT:
+        return device + " does not exist (is the adapter plugged in?)";
+    case ENXIO:
+    case ENODEV:
+        return "no device behind " + device + " (is the adapter plugged in?)";
+    case EBUSY:
+        return InUse(device, " (it holds the port exclusively)");
+    case EIO:
+        return device + " failed: " + std::strerror(EIO) + " (was the adapter unplugged?)";
+    default:
+        return "cannot open " + device + ": " + std::strerror(error);
+    }
+}
+
+} // namespace
+
+std::string SerialPort::Fail(TimePoint now, std::string why)
+{
+    failed_ = true;
+    failedAt_ = now;
+    why_ = std::move(why);
+    return why_;
+}
+
+std::string SerialPort::Open(const Line& line, TimePoint now)
+{
+    Close();
+    if (failed_ && now - failedAt_ < kRetryEvery)
+        return why_;
+    failed_ = false;
+    const std::string& device = line.device;
+
+    // A FIFO or a file would block or take the requests as data: only a
+    // character device is opened at all.
+    struct stat status
+    {
+    };
+    if (stat(device.c_str(), &status) != 0)
+        return Fail(now, WhyNotOpened(device, errno));
+    if (!S_ISCHR(status.st_mode))
+        return Fail(now, device + " is not a serial port (not a character device)");
+
+    const int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return Fail(now, WhyNotOpened(device, errno));
+    const auto fail = [&](std::string why) {
+        ::close(fd);
+        return Fail(now, std::move(why));
+    };
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EWOULDBLOCK)
+            return fail(InUse(device, Holder(fd)));
+        return fail("cannot lock " + device + ": " + std::strerror(errno));
+    }
+    termios saved{};
+    if (tcgetattr(fd, &saved) != 0)
+        return fail(device + " is not a serial port (" + std::strerror(errno) + ")");
+    // Only now, with the port ours, does anything about it change.
+    if (ioctl(fd, TIOCEXCL) != 0)
+        return fail("cannot take " + device + " exclusively: " + std::strerror(errno));
+    const termios wanted = Raw(saved, line);
+    termios set{};
+    if (tcsetattr(fd, TCSANOW, &wanted) != 0 || tcgetattr(fd, &set) != 0 ||
+        cfgetospeed(&set) != cfgetospeed(&wanted) ||
+        (set.c_cflag & (CSIZE | PARENB | PARODD | CSTOPB)) !=
+            (wanted.c_cflag & (CSIZE | PARENB | PARODD | CSTOPB))) {
+        tcsetattr(fd, TCSANOW, &saved);
+        ioctl(fd, TIOCNXCL);
+        return fail(device + " cannot be set to " + line.Format());
+    }
+    if (line.rs485) {
+        serial_rs485 rs485{};
+        ioctl(fd, TIOCGRS485, &rs485);
+        rs485.flags |= SER_RS485_ENABLED | SER_RS485_RTS_ON_SEND;
+        rs485.flags &= ~std::uint32_t(SER_RS485_RTS_AFTER_SEND);
+        if (ioctl(fd, TIOCSRS485, &rs485) != 0) {
+            const int error = errno;
+            tcsetattr(fd, TCSANOW, &saved);
+            ioctl(fd, TIOCNXCL);
+            return fail(device + " has no RS-485 mode (" + std::strerror(error) +
+                        "); leave rs485 out for an adapter that switches itself");
+        }
+    }
+    tcflush(fd, TCIOFLUSH);
+    fd_ = fd;
+    saved_ = saved;
+    return {};
+}
+
+bool SerialPort::Gone() const
+{
+    if (fd_ < 0)
+        return true;
+    pollfd entry{fd_, POLLIN, 0};
+    return ::poll(&entry, 1, 0) < 0 || (entry.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
+void SerialPort::DropInput() const
+{
+    if (fd_ >= 0)
+        tcflush(fd_, TCIFLUSH);
+}
+
+void SerialPort::Close()
+{
+    if (fd_ < 0)
+        return;
+    tcsetattr(fd_, TCSANOW, &saved_);
+    ioctl(fd_, TIOCNXCL);
+    ::close(fd_);
+    fd_ = -1;
+}
+
+void SerialPort::CloseFailed(TimePoint failedAt, std::string why)
+{
+    Close();
+    Fail(failedAt, std::move(why));
+}
+
+} // namespace qelmodbus
