@@ -268,9 +268,13 @@ TEST_F(Accessibility, OnlyAChangedIndicatorHearsOfTheReading)
         Listener listener(Windows());
         fake::Driver().inputWord = c.word;
         ASSERT_TRUE(NextTick());
-        if (c.messages.empty()) {
+        // Only the changed indicator is to be repainted, in its window too.
+        const int changed = c.messages.empty() ? -1 : c.messages.front().first;
+        if (changed < 0) {
             EXPECT_FALSE(GetUpdateRect(group, nullptr, FALSE)) << "nothing to repaint";
         }
+        for (int n = 0; n < 16; ++n)
+            EXPECT_EQ(GetUpdateRect(Window(n), nullptr, FALSE) != 0, n == changed) << n;
         Settle();
         EXPECT_EQ(listener.messages, c.messages);
         EXPECT_EQ(listener.said, c.said);
