@@ -520,9 +520,11 @@ public:
     ShapePeer(TShape& shape, const ComponentDescription& c, WindowPeer* container)
         : shape_(shape), container_(container), bounds_(c.bounds), enabled_(c.enabled)
     {
-        container_->shapes.push_back(this);
+        // Joins its container last: a window that could not be made leaves
+        // it as it was.
         if (!c.accessibleName.IsEmpty())
             MakeAccessible(c.accessibleName);
+        container_->shapes.push_back(this);
     }
     ~ShapePeer() override
     {
