@@ -3,8 +3,8 @@
 #include "vcl/SysUtils.h"
 #include "vcl/qt/Native.h"
 
-#include <QFile>
 #include <QFontDatabase>
+#include <QResource>
 #include <QtEndian>
 
 // The resource compiled into the library: nothing else refers to it, so the
@@ -55,8 +55,9 @@ QByteArray Renamed(QByteArray text, bool wide, const QByteArray& from, const QBy
 // The font file with its naming table rebuilt to name the shipped family:
 // the family, full and PostScript names and the typographic family. The new
 // table is appended and the table directory pointed at it; no other table
-// moves. Throws on a file that is no TrueType font.
-QByteArray WithShippedFamily(QByteArray font, const QString& file)
+// moves. The face is read in place and copied once, into the result. Throws
+// on a file that is no TrueType font.
+QByteArray WithShippedFamily(const QByteArray& font, const QString& file)
 {
     const auto broken = [&] { return Exception(u"not a usable font: " + FromQString(file)); };
     if (font.size() < 12)
@@ -97,10 +98,13 @@ QByteArray WithShippedFamily(QByteArray font, const QString& file)
         }
         PutU16(table, 4, quint16(table.size()));
         table += text;
-        font.append(QByteArray((4 - font.size() % 4) % 4, '\0'));
-        qToBigEndian(quint32(font.size()), font.data() + entry + 8);
-        qToBigEndian(quint32(table.size()), font.data() + entry + 12);
-        return font + table;
+        const qsizetype padded = font.size() + (4 - font.size() % 4) % 4;
+        QByteArray renamed;
+        renamed.reserve(padded + table.size());
+        renamed.append(font).append(padded - font.size(), '\0').append(table);
+        qToBigEndian(quint32(padded), renamed.data() + entry + 8);
+        qToBigEndian(quint32(table.size()), renamed.data() + entry + 12);
+        return renamed;
     }
     throw broken();
 }
@@ -111,11 +115,13 @@ void LoadShippedFonts()
     RegisterShippedFontFiles();
     for (const auto& file : {u":/diodemo/fonts/LiberationSans-Regular.ttf"_qs,
                              u":/diodemo/fonts/LiberationSans-Bold.ttf"_qs}) {
-        QFile face(file);
-        if (!face.open(QIODevice::ReadOnly))
+        // Stored uncompressed (fonts.qrc), so read where it lies, not copied.
+        const QResource face(file);
+        if (!face.isValid() || face.compressionAlgorithm() != QResource::NoCompression)
             throw Exception(u"cannot read the font " + FromQString(file));
-        const int id =
-            QFontDatabase::addApplicationFontFromData(WithShippedFamily(face.readAll(), file));
+        const auto data = QByteArray::fromRawData(reinterpret_cast<const char*>(face.data()),
+                                                  qsizetype(face.size()));
+        const int id = QFontDatabase::addApplicationFontFromData(WithShippedFamily(data, file));
         if (id < 0 || !QFontDatabase::applicationFontFamilies(id).contains(
                           QString::fromLatin1(kShippedFamily)))
             throw Exception(u"cannot load the font " + FromQString(file));

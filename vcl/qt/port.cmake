@@ -25,3 +25,9 @@ set(port_private_headers qt/Fonts.h qt/FormWidget.h qt/Peers.h qt/ShapeAccessibl
 # target reaches the library's users through the resource.
 qt_add_resources(font_resources qt/fonts/fonts.qrc)
 target_sources(diodemo_vcl PRIVATE ${font_resources})
+# The toolkit's libraries, for programs to link before the driver library:
+# the loader searches a program's libraries in the order linked, so every
+# symbol Qt's libraries look up at start-up (about 13,000) would test
+# libqel.so first if it came before them.
+add_library(diodemo_vcl_toolkit INTERFACE)
+target_link_libraries(diodemo_vcl_toolkit INTERFACE $<LINK_ONLY:Qt6::Widgets>)
