@@ -18,6 +18,10 @@ HWND WindowOf(const TControl* control);
 /// pixels), and that parent's window.
 RECT ShapeRect(const TShape* shape);
 HWND ShapeParent(const TShape* shape);
+/// The window a screen reader reads a shape that shows a state through (an
+/// input indicator): a read-only check box, in the shape's parent, over the
+/// figure; null for a shape without one (a shadow).
+HWND AccessibleWindowOf(const TShape* shape);
 
 /// The pixels per inch the port lays the window out at.
 int Dpi();

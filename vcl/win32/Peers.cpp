@@ -9,6 +9,7 @@
 #include "vcl/Forms.h"
 #include "vcl/Shape.h"
 #include "vcl/StdCtrls.h"
+#include "vcl/win32/Accessible.h"
 #include "vcl/win32/Native.h"
 
 #include <algorithm>
@@ -115,6 +116,7 @@ void WindowPeer::Layout()
     SetWindowPos(hwnd_, nullptr, Scale(bounds_.Left), Scale(bounds_.Top), Scale(bounds_.Width),
                  Scale(bounds_.Height), SWP_NOZORDER | SWP_NOACTIVATE);
     SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(FontOf(font_)), TRUE);
+    LayoutShapes(*this);
 }
 
 namespace {
@@ -505,14 +507,23 @@ private:
 
 } // namespace
 
+namespace {
+const wchar_t kShape[] = L"diodemo.shape";
+}
+
 // A shape: no window, painted by its container over what is beneath it, in
-// creation order, so that each indicator covers its shadow.
+// creation order, so that each indicator covers its shadow. One that shows a
+// state (it has an accessible name) has a window for a screen reader too.
 class ShapePeer : public ControlPeer
 {
 public:
     ShapePeer(TShape& shape, const ComponentDescription& c, WindowPeer* container)
         : shape_(shape), container_(container), bounds_(c.bounds), enabled_(c.enabled)
     {
+        // Joins its container last: a window that could not be made leaves
+        // it as it was.
+        if (!c.accessibleName.IsEmpty())
+            MakeAccessible(c.accessibleName);
         container_->shapes.push_back(this);
     }
     ~ShapePeer() override
@@ -520,6 +531,10 @@ public:
         auto& list = container_->shapes;
         list.erase(std::remove(list.begin(), list.end(), this), list.end());
         Invalidate();
+        if (accessible_ && IsWindow(accessible_)) {
+            RemovePropW(accessible_, kShape);
+            DestroyWindow(accessible_);
+        }
     }
     bool Enabled() const override { return enabled_ && container_->EffectivelyEnabled(); }
     void SetEnabled(bool enabled) override { enabled_ = enabled; }
@@ -529,6 +544,9 @@ public:
             const RECT r = Rect();
             InvalidateRect(hwnd, &r, FALSE);
         }
+        if (accessible_)
+            InvalidateRect(accessible_, nullptr, FALSE);
+        ShowState();
     }
 
     RECT Rect() const
@@ -537,10 +555,11 @@ public:
                 Scale(bounds_.Top + bounds_.Height)};
     }
     HWND Parent() const { return container_->Window(); }
+    HWND AccessibleWindow() const { return accessible_; }
 
-    // A circle's diameter is the shorter side, centred along the longer one,
-    // outlined by a black pen a pixel wide at 96 dpi.
-    void Paint(HDC dc) const
+    // Where the figure is drawn: a circle's diameter is the shorter side,
+    // centred along the longer one.
+    RECT Figure() const
     {
         RECT r = Rect();
         if (shape_.Shape() == TShapeType::stCircle) {
@@ -550,6 +569,13 @@ public:
             r.right = r.left + side;
             r.bottom = r.top + side;
         }
+        return r;
+    }
+
+    // Outlined by a black pen a pixel wide at 96 dpi.
+    void Paint(HDC dc) const
+    {
+        const RECT r = Figure();
         static HPEN pens[8] = {};
         HPEN& pen = pens[std::clamp(Scale(1), 1, 7)];
         if (pen == nullptr)
@@ -564,17 +590,132 @@ public:
         SelectObject(dc, oldPen);
     }
 
+    void Layout()
+    {
+        if (accessible_ == nullptr)
+            return;
+        const RECT r = Figure();
+        SetWindowPos(accessible_, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+
 private:
+    // A read-only check box over the figure, named as described, checked
+    // while the colour shown means lit, described by the colour's word. It
+    // takes no input (disabled, in no tab order). It looks as if it were not
+    // there: it paints what its container paints beneath it (the figure,
+    // its shadow, the background), and keeps its check itself, since the
+    // button class would draw a box each time it is set.
+    void MakeAccessible(const String& name)
+    {
+        const RECT r = Figure();
+        accessible_ = CreateWindowExW(
+            WS_EX_NOPARENTNOTIFY, L"BUTTON", Wide(name),
+            WS_CHILD | WS_VISIBLE | WS_DISABLED | BS_CHECKBOX, r.left, r.top, r.right - r.left,
+            r.bottom - r.top, container_->Window(), reinterpret_cast<HMENU>(INT_PTR(NextId())),
+            GetModuleHandleW(nullptr), nullptr);
+        if (accessible_ == nullptr)
+            throw std::runtime_error("the window of a control could not be made");
+        SetPropW(accessible_, kShape, reinterpret_cast<HANDLE>(this));
+        Subclass(accessible_, AccessibleProc);
+        ShowState();
+    }
+
+    // What the container paints where the window is.
+    void PaintBeneath(HDC dc) const
+    {
+        HWND parent = container_->Window();
+        RECT r;
+        GetClientRect(accessible_, &r);
+        MapWindowPoints(accessible_, parent, reinterpret_cast<POINT*>(&r), 2);
+        POINT origin;
+        SetViewportOrgEx(dc, -r.left, -r.top, &origin);
+        FillRect(dc, &r, BrushOf(container_->Background()));
+        PaintShapes(*container_, dc);
+        SetViewportOrgEx(dc, origin.x, origin.y, nullptr);
+    }
+
+    // Only what changed: the steady poll sets every indicator every tick.
+    void ShowState()
+    {
+        if (accessible_ == nullptr)
+            return;
+        const ColorMeaning* meaning = shape_.Meaning();
+        const bool lit = meaning && meaning->lit;
+        if (lit != lit_) {
+            SendMessageW(accessible_, BM_SETCHECK, lit ? BST_CHECKED : BST_UNCHECKED, 0);
+            NotifyWinEvent(EVENT_OBJECT_STATECHANGE, accessible_, OBJID_CLIENT, CHILDID_SELF);
+        }
+        String word = meaning ? meaning->word : String();
+        if (word != word_) {
+            word_ = std::move(word);
+            NotifyWinEvent(EVENT_OBJECT_DESCRIPTIONCHANGE, accessible_, OBJID_CLIENT, CHILDID_SELF);
+        }
+    }
+
+    static String DescriptionOf(HWND hwnd)
+    {
+        const auto* self = reinterpret_cast<const ShapePeer*>(GetPropW(hwnd, kShape));
+        return self ? self->word_ : String();
+    }
+
+    static LRESULT CALLBACK AccessibleProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        auto* self = reinterpret_cast<ShapePeer*>(GetPropW(hwnd, kShape));
+        if (self == nullptr)
+            return CallOriginal(hwnd, message, wParam, lParam);
+        LRESULT result = 0;
+        switch (message) {
+        case WM_GETOBJECT:
+            if (AnswerReadOnlyCheckBox(hwnd, wParam, lParam, &DescriptionOf, result))
+                return result;
+            break;
+        case BM_GETCHECK:
+            return self->lit_ ? BST_CHECKED : BST_UNCHECKED;
+        case BM_SETCHECK:
+            self->lit_ = wParam == BST_CHECKED;
+            return 0;
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_PAINT: {
+            PAINTSTRUCT paint;
+            HDC dc = BeginPaint(hwnd, &paint);
+            Guarded([&] { self->PaintBeneath(dc); });
+            EndPaint(hwnd, &paint);
+            return 0;
+        }
+        case WM_PRINTCLIENT:
+            Guarded([&] { self->PaintBeneath(reinterpret_cast<HDC>(wParam)); });
+            return 0;
+        case WM_UPDATEUISTATE:
+            // Focus cues: it never has the focus, and the class would draw.
+            return DefWindowProcW(hwnd, message, wParam, lParam);
+        case WM_NCDESTROY:
+            RemovePropW(hwnd, kShape);
+            break;
+        }
+        return CallOriginal(hwnd, message, wParam, lParam);
+    }
+
     TShape& shape_;
     WindowPeer* container_;
     TRect bounds_;
     bool enabled_;
+    HWND accessible_ = nullptr;
+    bool lit_ = false;
+    String word_;
 };
 
 void PaintShapes(WindowPeer& container, HDC dc)
 {
     for (const ShapePeer* shape : container.shapes)
         shape->Paint(dc);
+}
+
+void LayoutShapes(WindowPeer& container)
+{
+    for (ShapePeer* shape : container.shapes)
+        shape->Layout();
 }
 
 bool ChildMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
@@ -624,6 +765,12 @@ HWND ShapeParent(const TShape* shape)
 {
     const auto* peer = shape ? dynamic_cast<const ShapePeer*>(shape->Peer()) : nullptr;
     return peer ? peer->Parent() : nullptr;
+}
+
+HWND AccessibleWindowOf(const TShape* shape)
+{
+    const auto* peer = shape ? dynamic_cast<const ShapePeer*>(shape->Peer()) : nullptr;
+    return peer ? peer->AccessibleWindow() : nullptr;
 }
 
 } // namespace vcl::win32

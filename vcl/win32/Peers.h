@@ -85,6 +85,9 @@ LRESULT CallOriginal(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 /// Paints a container's background and shapes.
 void PaintShapes(WindowPeer& container, HDC dc);
+/// Moves the windows of a container's shapes (a screen reader's) to where
+/// they are painted at the current pixels per inch.
+void LayoutShapes(WindowPeer& container);
 
 /// Brushes and fonts, made once each and kept for the run.
 HBRUSH BrushOf(COLORREF color);
