@@ -151,7 +151,8 @@ TEST_F(ModbusMappingTest, AnExceptionReplyFailsTheCallNamesItAndKeepsTheModuleUp
         // The status tells of the last write the link made to that address.
         QEL_SendSABoard(0, 0, 1, 0x0003);
         EXPECT_TRUE(Becomes(Coils, std::string("16=1 17=1")));
-        EXPECT_EQ(QEL_SendSABoard(0, 0, 1, 0x0003), 0);
+        // The coils can land before the link has read the reply that says so.
+        EXPECT_TRUE(Becomes([] { return QEL_SendSABoard(0, 0, 1, 0x0003); }, std::uint16_t(0)));
         const std::string printed = capture.Text();
         const std::string board = "qel-modbus: board 0 (" + peer.Entry() + ") ";
         for (const std::string& line : {
