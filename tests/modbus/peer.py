@@ -250,13 +250,21 @@ async def Serve(args):
     await modbus
 
 
-def main():
+def Run(serve, *options):
+    """Runs the coroutine `serve` with the options every peer takes, and any
+    of its own (argparse.add_argument's positional forms)."""
     logging.basicConfig(level=logging.CRITICAL)
     parser = argparse.ArgumentParser()
+    for option in options:
+        parser.add_argument(option)
     parser.add_argument("--host", default="127.0.0.1")
     parser.add_argument("--port", type=int, default=0)
     parser.add_argument("--units", default="1")
-    asyncio.run(Serve(parser.parse_args()))
+    asyncio.run(serve(parser.parse_args()))
+
+
+def main():
+    Run(Serve)
 
 
 if __name__ == "__main__":

@@ -20,9 +20,7 @@ mangled by the response manipulator its servers take, and on TCP a byte
 relay of ours in front of pymodbus counts connections and drops them.
 """
 
-import argparse
 import asyncio
-import logging
 import os
 import struct
 import sys
@@ -121,13 +119,7 @@ async def Serve(args):
 
 
 def main():
-    logging.basicConfig(level=logging.CRITICAL)
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--serial")
-    parser.add_argument("--host", default="127.0.0.1")
-    parser.add_argument("--port", type=int, default=0)
-    parser.add_argument("--units", default="1")
-    asyncio.run(Serve(parser.parse_args()))
+    peer.Run(Serve, "--serial")
 
 
 if __name__ == "__main__":
