@@ -5,7 +5,6 @@ the colours of the group boxes and of a lit and an unlit circle on screen.
     test_end_to_end.py DIODEMO.EXE RECORDING_QEL.DLL
 """
 import os
-import re
 import shutil
 import sys
 import tempfile
@@ -43,19 +42,13 @@ def collapse(calls):
 
 
 def main(program, dll):
-    failures = []
-
-    def check(what, got, expected):
-        if got != expected:
-            failures.append(f"{what}: {got!r}, expected {expected!r}")
-
+    check = window.Checks()
     work = tempfile.mkdtemp()
     try:
-        shutil.copy(program, os.path.join(work, "diodemo.exe"))
-        shutil.copy(dll, os.path.join(work, "QEL.DLL"))
+        exe = window.install(program, dll, work)
         record = os.path.join(work, "calls.txt")
         env = dict(os.environ, DIODEMO_QEL_RECORD="Z:" + record.replace("/", "\\"))
-        panel = window.Panel(os.path.join(work, "diodemo.exe"), env)
+        panel = window.Panel(exe, env)
 
         picture = window.screenshot()
         for name, (point, colour) in GROUPS.items():
@@ -88,13 +81,11 @@ def main(program, dll):
             "QEL_ReceiveRABoard 0 0 8 ...",
             "QEL_DriverClose",
         ])
-        if failures:
+        if check.failures:
             picture.png(os.path.join(os.environ.get("TMPDIR", "/tmp"), "diodemo-e2e.png"))
     finally:
         shutil.rmtree(work, ignore_errors=True)
-    for failure in failures:
-        print("FAIL", failure)
-    return 1 if failures else 0
+    return check.report()
 
 
 if __name__ == "__main__":

@@ -23,18 +23,12 @@ def set_dpi(dpi):
 
 
 def main(program, dll):
-    failures = []
-
-    def check(what, got, expected):
-        if got != expected:
-            failures.append(f"{what}: {got!r}, expected {expected!r}")
-
+    check = window.Checks()
     work = tempfile.mkdtemp()
     set_dpi(192)
     try:
-        shutil.copy(program, os.path.join(work, "diodemo.exe"))
-        shutil.copy(dll, os.path.join(work, "QEL.DLL"))
-        panel = window.Panel(os.path.join(work, "diodemo.exe"))
+        exe = window.install(program, dll, work)
+        panel = window.Panel(exe)
         scale = 2
         picture = window.screenshot()
         # The client area's far corner: the form's colour ends there.
@@ -58,14 +52,12 @@ def main(program, dll):
         panel.click_middle(392 * scale, 184 * scale, 57 * scale, 57 * scale)  # Exit
         status, _ = panel.wait()
         check("exit status", status, 0)
-        if failures:
+        if check.failures:
             picture.png(os.path.join(os.environ.get("TMPDIR", "/tmp"), "diodemo-scaled.png"))
     finally:
         set_dpi(96)
         shutil.rmtree(work, ignore_errors=True)
-    for failure in failures:
-        print("FAIL", failure)
-    return 1 if failures else 0
+    return check.report()
 
 
 if __name__ == "__main__":

@@ -2,6 +2,7 @@
 see it: found by its title, its client area located in a screenshot by the
 form's colour, clicked at points of the form description."""
 import os
+import shutil
 import subprocess
 import tempfile
 import time
@@ -89,3 +90,27 @@ class Panel:
     def wait(self, timeout=60):
         out, _ = self.process.communicate(timeout=timeout)
         return self.process.returncode, out.decode(errors="replace")
+
+
+class Checks:
+    """Failures collected rather than raised, so one run reports them all."""
+
+    def __init__(self):
+        self.failures = []
+
+    def __call__(self, what, got, expected):
+        if got != expected:
+            self.failures.append(f"{what}: {got!r}, expected {expected!r}")
+
+    def report(self):
+        for failure in self.failures:
+            print("FAIL", failure)
+        return 1 if self.failures else 0
+
+
+def install(program, dll, work):
+    """Puts the program and its driver side by side in `work`, as a user
+    would; returns the program's path there."""
+    shutil.copy(program, os.path.join(work, "diodemo.exe"))
+    shutil.copy(dll, os.path.join(work, "QEL.DLL"))
+    return os.path.join(work, "diodemo.exe")
