@@ -1,23 +1,50 @@
 #include "vcl/qt/StdCtrls.h"
 
 #include <QPainter>
-#include <QStyle>
 
 namespace vcl::qt {
 
-void GroupBox::paintEvent(QPaintEvent* event)
+namespace {
+// The classic 3-D colours the etched frame is drawn in: the button shadow
+// and the button highlight.
+const QColor kShadow(128, 128, 128);
+const QColor kHighlight(255, 255, 255);
+} // namespace
+
+void GroupBox::paintEvent(QPaintEvent*)
 {
-    QGroupBox::paintEvent(event);
-    if (!autoFillBackground())
+    QPainter painter(this);
+    const QFontMetrics metrics = fontMetrics();
+    // The frame runs through the middle of the caption line. An etched edge:
+    // a shadow line inside a highlight line on the top and left, the other
+    // way round on the bottom and right, each line drawn in the order that
+    // decides the corners as the classic one does.
+    const int t = metrics.height() / 2, w = width(), h = height() - t;
+    const struct
+    {
+        QRect line;
+        const QColor& colour;
+    } lines[] = {
+        {{0, t, w, 1}, kShadow},
+        {{0, t, 1, h}, kShadow},
+        {{0, t + h - 1, w, 1}, kHighlight},
+        {{w - 1, t, 1, h}, kHighlight},
+        {{1, t + 1, w - 2, 1}, kHighlight},
+        {{1, t + 1, 1, h - 2}, kHighlight},
+        {{1, t + h - 2, w - 2, 1}, kShadow},
+        {{w - 2, t + 1, 1, h - 2}, kShadow},
+    };
+    for (const auto& [line, colour] : lines)
+        painter.fillRect(line, colour);
+    if (title().isEmpty())
         return;
-    // The application's style draws the frame from the height of a caption
-    // line (the taller of the text and a radio indicator) plus 2 px down to
-    // the bottom, with lines 3 px deep on every side.
-    const int caption = std::max(style()->pixelMetric(QStyle::PM_ExclusiveIndicatorHeight),
-                                 fontMetrics().height()) +
-                        2;
-    const QRect inside = rect().adjusted(3, caption + 3, -2, -2);
-    QPainter(this).fillRect(inside, palette().color(backgroundRole()));
+    // The caption from 8 px in, on the group's colour over the frame line.
+    const QRect caption(8, 0, std::min(metrics.horizontalAdvance(title()), width() - 16),
+                        metrics.height());
+    painter.fillRect(caption, palette().color(backgroundRole()));
+    painter.setPen(
+        palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+    painter.drawText(caption, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, title());
 }
 
 } // namespace vcl::qt
