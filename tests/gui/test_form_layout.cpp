@@ -437,8 +437,8 @@ TEST_F(FormLayoutTest, TextIsDrawnWithTheShippedFace)
         EXPECT_TRUE(face.open(QIODevice::ReadOnly)) << file.toStdString();
         return QRawFont(face.readAll(), 12).fontTable("head");
     };
-    const QByteArray regular = header(u":/diodemo/fonts/LiberationSans-Regular.ttf"_qs);
-    const QByteArray bold = header(u":/diodemo/fonts/LiberationSans-Bold.ttf"_qs);
+    const QByteArray regular = header(u":/diodemo/fonts/DiodemoSans-Regular.ttf"_qs);
+    const QByteArray bold = header(u":/diodemo/fonts/DiodemoSans-Bold.ttf"_qs);
     ASSERT_FALSE(regular.isEmpty());
     ASSERT_NE(regular, bold);
     for (const char* name : {"Label3", "Button1", "Port", "eSelect", "GroupBox1"}) {
