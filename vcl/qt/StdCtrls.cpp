@@ -38,13 +38,14 @@ void GroupBox::paintEvent(QPaintEvent*)
         painter.fillRect(line, colour);
     if (title().isEmpty())
         return;
-    // The caption from 8 px in, on the group's colour over the frame line.
-    const QRect caption(8, 0, std::min(metrics.horizontalAdvance(title()), width() - 16),
-                        metrics.height());
-    painter.fillRect(caption, palette().color(backgroundRole()));
+    // The caption from 8 px in, on the group's colour over the frame line: the
+    // painter fills behind the text it draws, as far as the text goes.
+    painter.setBackgroundMode(Qt::OpaqueMode);
+    painter.setBackground(palette().color(backgroundRole()));
     painter.setPen(
         palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
-    painter.drawText(caption, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, title());
+    painter.drawText(QRect(8, 0, width() - 16, metrics.height()),
+                     Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, title());
 }
 
 } // namespace vcl::qt
