@@ -15,24 +15,26 @@ void GroupBox::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     const QFontMetrics metrics = fontMetrics();
-    // The frame runs through the middle of the caption line. An etched edge:
-    // a shadow line inside a highlight line on the top and left, the other
-    // way round on the bottom and right, each line drawn in the order that
-    // decides the corners as the classic one does.
-    const int t = metrics.height() / 2, w = width(), h = height() - t;
+    // The frame runs through the middle of the caption line. An etched edge
+    // of lines one device pixel wide, as the classic one is at any
+    // resolution: on the top and left a shadow line outside a highlight line,
+    // on the bottom and right a highlight line outside a shadow line, drawn
+    // in the order that gives the corners as the classic one has them.
+    const qreal px = 1 / devicePixelRatioF();
+    const qreal t = metrics.height() / 2, w = width(), h = height() - t;
     const struct
     {
-        QRect line;
+        QRectF line;
         const QColor& colour;
     } lines[] = {
-        {{0, t, w, 1}, kShadow},
-        {{0, t, 1, h}, kShadow},
-        {{0, t + h - 1, w, 1}, kHighlight},
-        {{w - 1, t, 1, h}, kHighlight},
-        {{1, t + 1, w - 2, 1}, kHighlight},
-        {{1, t + 1, 1, h - 2}, kHighlight},
-        {{1, t + h - 2, w - 2, 1}, kShadow},
-        {{w - 2, t + 1, 1, h - 2}, kShadow},
+        {{0, t, w, px}, kShadow},
+        {{0, t, px, h}, kShadow},
+        {{0, t + h - px, w, px}, kHighlight},
+        {{w - px, t, px, h}, kHighlight},
+        {{px, t + px, w - 2 * px, px}, kHighlight},
+        {{px, t + px, px, h - 2 * px}, kHighlight},
+        {{px, t + h - 2 * px, w - 2 * px, px}, kShadow},
+        {{w - 2 * px, t + px, px, h - 2 * px}, kShadow},
     };
     for (const auto& [line, colour] : lines)
         painter.fillRect(line, colour);
