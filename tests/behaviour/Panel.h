@@ -100,6 +100,7 @@ public:
     /// A combo box's selected entry (-1: none) and where an entry stands.
     int Selected(const std::string& name) const;
     int EntryIndex(const std::string& name, const std::string& entry) const;
+    int EntryCount(const std::string& name) const;
     bool ListShown(const std::string& name) const;
     bool Visible() const;
 

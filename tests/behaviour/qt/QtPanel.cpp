@@ -246,6 +246,11 @@ int Panel::EntryIndex(const std::string& name, const std::string& entry) const
     return Combo(form, name)->findText(QString::fromStdString(entry));
 }
 
+int Panel::EntryCount(const std::string& name) const
+{
+    return Combo(form, name)->count();
+}
+
 bool Panel::ListShown(const std::string& name) const
 {
     return Combo(form, name)->view()->isVisible();

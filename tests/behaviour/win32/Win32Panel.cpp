@@ -23,8 +23,7 @@ using namespace win32_input;
 
 HWND Handle(TForm1* form, const std::string& name)
 {
-    auto* control =
-        dynamic_cast<vcl::TControl*>(form->FindComponent(vcl::String::FromUtf8(name)));
+    auto* control = dynamic_cast<vcl::TControl*>(form->FindComponent(vcl::String::FromUtf8(name)));
     EXPECT_NE(control, nullptr) << "no " << name;
     HWND hwnd = control ? vcl::win32::WindowOf(control) : nullptr;
     EXPECT_NE(hwnd, nullptr) << name << " has no window";
@@ -204,7 +203,8 @@ bool Panel::Enabled(const std::string& name) const
 {
     // A control inside a disabled group box takes no input either.
     HWND window = vcl::win32::WindowOf(form);
-    for (HWND hwnd = Handle(form, name); hwnd != nullptr && hwnd != window; hwnd = GetParent(hwnd)) {
+    for (HWND hwnd = Handle(form, name); hwnd != nullptr && hwnd != window;
+         hwnd = GetParent(hwnd)) {
         if (!IsWindowEnabled(hwnd))
             return false;
     }
@@ -236,6 +236,11 @@ int Panel::EntryIndex(const std::string& name, const std::string& entry) const
     const LRESULT row =
         SendMessageW(Handle(form, name), CB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(text.c_str()));
     return row == CB_ERR ? -1 : int(row);
+}
+
+int Panel::EntryCount(const std::string& name) const
+{
+    return int(SendMessageW(Handle(form, name), CB_GETCOUNT, 0, 0));
 }
 
 bool Panel::ListShown(const std::string& name) const

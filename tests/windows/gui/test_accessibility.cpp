@@ -186,8 +186,7 @@ TEST_F(Accessibility, EachIndicatorIsAReadOnlyCheckBoxNamedForItsInput)
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(inside, expected);
     for (int k = 1; k <= 31; k += 2)
-        EXPECT_EQ(vcl::win32::AccessibleWindowOf(
-                      Find<vcl::TShape>("Shape" + std::to_string(k))),
+        EXPECT_EQ(vcl::win32::AccessibleWindowOf(Find<vcl::TShape>("Shape" + std::to_string(k))),
                   nullptr)
             << "Shape" << k;
 }
