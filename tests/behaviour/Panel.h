@@ -33,6 +33,7 @@ template <class T> struct PerPlatform
     const T& operator()() const { return kPlatform == Platform::Qt ? qt : win32; }
 };
 
+// The keys the tables press; the ports map them in this order.
 enum class Key { Tab, Return, KeypadEnter, Space, Up, Down, Home, End, Backspace, A };
 enum Modifiers { kNone = 0, kShift = 1, kCtrl = 2 };
 
@@ -72,8 +73,9 @@ public:
     /// Opens the combo box's list with its arrow button and clicks the entry.
     void ChooseFromList(const std::string& name, const std::string& entry);
     /// Presses a button without moving the focus where the port has a way:
-    /// the Qt port's accessible press action, as a screen reader does; the
-    /// Win32 port has none in-process, so there it is a click.
+    /// the Qt port's accessible press action, as a screen reader does; on
+    /// the Win32 port a click, as a native button takes the focus however
+    /// it is pressed.
     void PressKeepingFocus(const std::string& name);
     /// The window's own close, as the title bar's close button asks for it.
     void CloseFromWindowSystem();
@@ -97,11 +99,12 @@ public:
     /// The name of the control with the focus; a combo box's field counts
     /// as the combo box.
     std::string Focused() const;
-    /// A combo box's selected entry (-1: none) and where an entry stands.
+    /// A combo box's selected entry (-1: none), where an entry stands, and
+    /// how many it has.
     int Selected(const std::string& name) const;
     int EntryIndex(const std::string& name, const std::string& entry) const;
     int EntryCount(const std::string& name) const;
-    bool ListShown(const std::string& name) const;
+    /// Whether the form's window is shown, as the window system has it.
     bool Visible() const;
 
     // --- Time ---------------------------------------------------------------

@@ -92,6 +92,13 @@ protected:
 TEST_F(SelectorsTest, StartUpTakesTheDesignAddresses)
 {
     Launch();
+    // Each starts with the entry its text names selected, so that the arrow
+    // keys step on from there: on Qt's combo box as set up, on Windows' as
+    // the port selects it (a native one starts with none).
+    for (const char* name : {"ePort", "eSA", "eRA"}) {
+        EXPECT_GE(Selected(name), 0) << name;
+        EXPECT_EQ(Selected(name), EntryIndex(name, Text(name))) << name;
+    }
     EXPECT_EQ(Used(), (Addresses{0, 0, 8}));
 }
 

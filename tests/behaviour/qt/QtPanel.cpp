@@ -50,31 +50,14 @@ QComboBox* Combo(TForm1* form, const std::string& name)
     return combo;
 }
 
+/// Qt's key for each Key, in the enumeration's order.
 Qt::Key QtKey(Key key)
 {
-    switch (key) {
-    case Key::Tab:
-        return Qt::Key_Tab;
-    case Key::Return:
-        return Qt::Key_Return;
-    case Key::KeypadEnter:
-        return Qt::Key_Enter;
-    case Key::Space:
-        return Qt::Key_Space;
-    case Key::Up:
-        return Qt::Key_Up;
-    case Key::Down:
-        return Qt::Key_Down;
-    case Key::Home:
-        return Qt::Key_Home;
-    case Key::End:
-        return Qt::Key_End;
-    case Key::Backspace:
-        return Qt::Key_Backspace;
-    case Key::A:
-        return Qt::Key_A;
-    }
-    return Qt::Key_unknown;
+    static constexpr Qt::Key keys[] = {
+        Qt::Key_Tab,  Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space,     Qt::Key_Up,
+        Qt::Key_Down, Qt::Key_Home,   Qt::Key_End,   Qt::Key_Backspace, Qt::Key_A,
+    };
+    return keys[int(key)];
 }
 
 Qt::KeyboardModifiers QtModifiers(Key key, int modifiers)
@@ -249,11 +232,6 @@ int Panel::EntryIndex(const std::string& name, const std::string& entry) const
 int Panel::EntryCount(const std::string& name) const
 {
     return Combo(form, name)->count();
-}
-
-bool Panel::ListShown(const std::string& name) const
-{
-    return Combo(form, name)->view()->isVisible();
 }
 
 bool Panel::Visible() const

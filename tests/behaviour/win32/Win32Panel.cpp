@@ -30,37 +30,14 @@ HWND Handle(TForm1* form, const std::string& name)
     return hwnd;
 }
 
-bool IsCombo(HWND hwnd)
-{
-    COMBOBOXINFO info{};
-    info.cbSize = sizeof info;
-    return GetComboBoxInfo(hwnd, &info) != 0;
-}
-
+/// The virtual key for each Key, in the enumeration's order: the keypad's
+/// Enter is Return with the extended-key flag.
 WORD VirtualKey(Key key)
 {
-    switch (key) {
-    case Key::Tab:
-        return VK_TAB;
-    case Key::Return:
-    case Key::KeypadEnter:
-        return VK_RETURN;
-    case Key::Space:
-        return VK_SPACE;
-    case Key::Up:
-        return VK_UP;
-    case Key::Down:
-        return VK_DOWN;
-    case Key::Home:
-        return VK_HOME;
-    case Key::End:
-        return VK_END;
-    case Key::Backspace:
-        return VK_BACK;
-    case Key::A:
-        return 'A';
-    }
-    return 0;
+    static constexpr WORD keys[] = {
+        VK_TAB, VK_RETURN, VK_RETURN, VK_SPACE, VK_UP, VK_DOWN, VK_HOME, VK_END, VK_BACK, 'A',
+    };
+    return keys[int(key)];
 }
 
 std::string TextOf(HWND hwnd)
@@ -102,7 +79,6 @@ void Panel::ClickText(const std::string& name)
 
 void Panel::Press(Key key, int modifiers)
 {
-    // The keypad's Enter is Return with the extended-key flag.
     win32_input::Press(VirtualKey(key), modifiers & kShift, modifiers & kCtrl,
                        key == Key::KeypadEnter ? KEYEVENTF_EXTENDEDKEY : 0);
 }
@@ -241,12 +217,6 @@ int Panel::EntryIndex(const std::string& name, const std::string& entry) const
 int Panel::EntryCount(const std::string& name) const
 {
     return int(SendMessageW(Handle(form, name), CB_GETCOUNT, 0, 0));
-}
-
-bool Panel::ListShown(const std::string& name) const
-{
-    HWND combo = Handle(form, name);
-    return IsCombo(combo) && SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0) != 0;
 }
 
 bool Panel::Visible() const
