@@ -11,7 +11,7 @@
 #include "gui/PanelFixture.h"
 #include "window/Form1.h"
 
-#include <map>
+#include <cstdio>
 #include <set>
 
 using fake::Entry;
@@ -99,6 +99,22 @@ COLORREF PixelOf(HWND hwnd, int x, int y)
     const COLORREF colour = GetPixel(dc, x, y);
     ReleaseDC(hwnd, dc);
     return colour;
+}
+
+// What the windows draw with at one resolution, for the log: the faces GDI
+// chose are the system's business, and Wine's differ from Windows'.
+void Report(int dpi, const std::set<HFONT>& fonts)
+{
+    std::set<std::string> faces;
+    for (HFONT font : fonts) {
+        const Drawn drawn = DrawnWith(font);
+        faces.insert(vcl::String(drawn.face).ToUtf8() +
+                     (drawn.outline ? " (outline)" : " (bitmap)"));
+    }
+    std::string list;
+    for (const std::string& face : faces)
+        list += (list.empty() ? "" : ", ") + face;
+    std::printf("%d dpi: %zu fonts, drawn in %s\n", dpi, fonts.size(), list.c_str());
 }
 
 DWORD GdiObjects()
@@ -214,6 +230,7 @@ TEST_F(DpiChange, TheWindowFollowsEachResolutionAndComesBackAsItWas)
     std::set<HFONT> at96;
     ExpectLaidOutAt(96, at96);
     ExpectCirclesAt(96);
+    Report(96, at96);
     const DWORD objects = GdiObjects();
 
     std::set<HFONT> seen = at96, now;
@@ -233,6 +250,7 @@ TEST_F(DpiChange, TheWindowFollowsEachResolutionAndComesBackAsItWas)
         ExpectLaidOutAt(dpi, now);
         seen.insert(now.begin(), now.end());
         ExpectCirclesAt(dpi);
+        Report(dpi, now);
     }
 
     // Back at 96: as many fonts as at first, and every other font the
