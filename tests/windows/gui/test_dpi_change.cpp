@@ -169,6 +169,13 @@ protected:
             auto font = reinterpret_cast<HFONT>(SendMessageW(hwnd, WM_GETFONT, 0, 0));
             ASSERT_NE(font, nullptr);
             fonts.insert(font);
+            COMBOBOXINFO parts{};
+            parts.cbSize = sizeof parts;
+            if (c.cls == ComponentClass::ComboBox && GetComboBoxInfo(hwnd, &parts)) {
+                // Its field and list draw with its font too.
+                EXPECT_EQ(SendMessageW(parts.hwndItem, WM_GETFONT, 0, 0), LRESULT(font));
+                EXPECT_EQ(SendMessageW(parts.hwndList, WM_GETFONT, 0, 0), LRESULT(font));
+            }
             const vcl::FontDescription described =
                 c.font ? *c.font : window::Form1Description().font;
             const Drawn drawn = DrawnWith(font);
@@ -204,6 +211,8 @@ protected:
     // beyond.
     void ExpectCirclesAt(int dpi) const
     {
+        // What is invalid painted now; what the port left valid stays as it was.
+        RedrawWindow(Window(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
         for (int n = 0; n < 16; ++n) {
             SCOPED_TRACE(n);
             const RECT r = vcl::win32::ShapeRect(Indicator(n));
