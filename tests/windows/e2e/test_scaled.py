@@ -1,5 +1,5 @@
-"""diodemo.exe started at each resolution of a table (144 dpi, 150 %; 192 dpi,
-200 %) under Wine: the window its 96 dpi geometry scaled as Windows scales
+"""diodemo.exe started at each resolution of a table (120 dpi, 125 %; 144 dpi,
+150 %; 192 dpi, 200 %) under Wine: the window its 96 dpi geometry scaled as Windows scales
 (each coordinate by MulDiv, rounded half away from zero), and drawn at that
 resolution, not stretched: the group boxes' colours at the scaled points,
 and each indicator's circle in exactly black, its grey shadow and the
@@ -17,7 +17,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import window  # noqa: E402
 
 DESKTOP = r"HKCU\Control Panel\Desktop"
-RESOLUTIONS = (144, 192)
+RESOLUTIONS = (120, 144, 192)
 
 # Points of the form description (96 dpi) as (parent's offset, offset in
 # it): each part scaled on its own, as the port places a child in its

@@ -1,10 +1,10 @@
 // The window following the monitor's resolution on the Win32 port: the
 // panel started at 96 dpi gets WM_DPICHANGED as Windows sends it when the
 // window moves to another monitor (the new resolution in wParam, the
-// rectangle Windows suggests in lParam), 96 -> 144 -> 192 -> 96. At each step
-// every control and indicator is where its 96 dpi geometry scaled by MulDiv
-// puts it, with its font at that scale and drawn from an outline face beyond
-// the bitmap face's sizes, the window takes the suggested rectangle, and the
+// rectangle Windows suggests in lParam), 96 -> 120 -> 144 -> 192 -> 96. At
+// each step every control and indicator is where its 96 dpi geometry scaled
+// by MulDiv puts it, with its font at that scale: the bitmap face at 96 and
+// 120 dpi, an outline face beyond, the window takes the suggested rectangle, and the
 // circles repaint at the new size; back at 96 nothing made on the way is
 // left, and the panel still sends and reads. The test program carries the
 // program's own manifest, so that it is told of a change as the program is.
@@ -180,7 +180,7 @@ protected:
                 c.font ? *c.font : window::Form1Description().font;
             const Drawn drawn = DrawnWith(font);
             EXPECT_EQ(drawn.requested, -Px(described.height, dpi));
-            if (dpi == 96) {
+            if (dpi == 96 || dpi == 120) {
                 // The bitmap face itself, at the size it was drawn for.
                 EXPECT_EQ(drawn.face, u"MS Sans Serif");
                 EXPECT_FALSE(drawn.outline);
@@ -190,15 +190,18 @@ protected:
                 EXPECT_TRUE(drawn.outline) << vcl::String(drawn.face).ToUtf8();
                 EXPECT_EQ(drawn.character, Px(described.height, dpi));
             }
-            // The column headings' runs of blanks fit their labels, in the
-            // face asked for (Wine has no Microsoft Sans Serif: it draws
-            // Tahoma, which is wider).
+            // What the labels show fits them (trailing blanks show nothing):
+            // the column headings' runs of blanks included, in the face
+            // asked for (Wine has no Microsoft Sans Serif: it draws Tahoma,
+            // which is wider).
             if (c.cls == ComponentClass::Label && drawn.face == drawn.asked) {
+                std::u16string shown = c.caption.Std();
+                shown.erase(shown.find_last_not_of(u' ') + 1);
                 HDC dc = GetDC(hwnd);
                 HGDIOBJ old = SelectObject(dc, font);
                 SIZE extent{};
-                GetTextExtentPoint32W(dc, reinterpret_cast<const wchar_t*>(c.caption.Std().c_str()),
-                                      int(c.caption.Length()), &extent);
+                GetTextExtentPoint32W(dc, reinterpret_cast<const wchar_t*>(shown.c_str()),
+                                      int(shown.size()), &extent);
                 SelectObject(dc, old);
                 ReleaseDC(hwnd, dc);
                 EXPECT_LE(extent.cx, expected.right - expected.left) << "the caption is cut";
@@ -243,7 +246,7 @@ TEST_F(DpiChange, TheWindowFollowsEachResolutionAndComesBackAsItWas)
     const DWORD objects = GdiObjects();
 
     std::set<HFONT> seen = at96, now;
-    for (int dpi : {144, 192, 96}) {
+    for (int dpi : {120, 144, 192, 96}) {
         SCOPED_TRACE(dpi);
         const vcl::TSize client = window::Form1Description().clientSize;
         RECT suggested = Suggested(Window(), client, dpi);
