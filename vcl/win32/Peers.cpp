@@ -581,11 +581,7 @@ public:
     void Paint(HDC dc) const
     {
         const RECT r = Figure();
-        static HPEN pens[8] = {};
-        HPEN& pen = pens[std::clamp(Scale(1), 1, 7)];
-        if (pen == nullptr)
-            pen = CreatePen(PS_INSIDEFRAME, std::clamp(Scale(1), 1, 7), RGB(0, 0, 0));
-        HGDIOBJ oldPen = SelectObject(dc, pen);
+        HGDIOBJ oldPen = SelectObject(dc, PenOf(RGB(0, 0, 0), std::max(Scale(1), 1)));
         HGDIOBJ oldBrush = SelectObject(dc, BrushOf(ColorRefOf(shape_.BrushColor())));
         if (shape_.Shape() == TShapeType::stCircle)
             Ellipse(dc, r.left, r.top, r.right, r.bottom);
