@@ -8,7 +8,9 @@
 // circles repaint at the new size; back at 96 nothing made on the way is
 // left, and the panel still sends and reads. The test program carries the
 // program's own manifest, so that it is told of a change as the program is.
-#include "gui/PanelFixture.h"
+#include "behaviour/Panel.h"
+#include "gui/Input.h"
+#include "vcl/win32/Native.h"
 #include "window/Form1.h"
 
 #include <cstdio>
@@ -122,9 +124,11 @@ DWORD GdiObjects()
     return GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
 }
 
-class DpiChange : public PanelFixture
+class DpiChange : public behaviour::Panel
 {
 protected:
+    static HWND W(const vcl::TControl* control) { return vcl::win32::WindowOf(control); }
+    HWND Window() const { return vcl::win32::WindowOf(form); }
     vcl::TControl* Control(const vcl::String& name) const
     {
         return dynamic_cast<vcl::TControl*>(form->FindComponent(name));
@@ -235,7 +239,7 @@ TEST_F(DpiChange, TheWindowFollowsEachResolutionAndComesBackAsItWas)
 {
     ASSERT_EQ(vcl::win32::Dpi(), 96) << "the test prefix is at 96 dpi";
     Launch();
-    Click(form->Button1);
+    Click("Button1");
     fake::Driver().inputWord = 0xFFFF;
     ASSERT_TRUE(NextTick());
     ASSERT_TRUE(NextTick());
@@ -253,7 +257,7 @@ TEST_F(DpiChange, TheWindowFollowsEachResolutionAndComesBackAsItWas)
         SendMessageW(Window(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
                      reinterpret_cast<LPARAM>(&suggested));
         ASSERT_TRUE(NextTick());
-        Settle();
+        win32_input::Settle();
         EXPECT_EQ(vcl::win32::Dpi(), dpi);
         RECT frame;
         GetWindowRect(Window(), &frame);
@@ -279,7 +283,7 @@ TEST_F(DpiChange, TheWindowFollowsEachResolutionAndComesBackAsItWas)
 
     // And the panel still works: a box sends the whole word, a tick reads.
     fake::Reset();
-    Click(Box(3));
+    Click(3);
     EXPECT_EQ(fake::CallsTo(Entry::SendSABoard), (Calls{fake::Send(0, 0, 0, 0x0004)}));
     fake::Driver().inputWord = 0x0001;
     ASSERT_TRUE(NextTick());
