@@ -1,159 +1,33 @@
-// The 16 output boxes: each change sends the whole output image, one image
-// for every address, re-sent at each start.
-#include "support/PanelTest.h"
+// The output boxes on the Qt port: Space delivered to a locked box itself
+// drives nothing (on Windows a disabled window never has the keyboard). The
+// boxes' clicks, keys and images are the shared table's
+// (behaviour/test_panel_outputs.cpp).
+#include "behaviour/Panel.h"
+#include "vcl/qt/Native.h"
 
-#include <initializer_list>
-#include <vector>
-
-using fake::Send;
+#include <QTest>
 
 namespace {
 
-class OutputsTest : public PanelTest
+class OutputsTest : public behaviour::Panel
 {
-protected:
-    void Tick(int k) { Click(Box(k)); }
-    void StartStop() { Click(u"Button1"_qs); }
-
-    /// The sends to board 0, port 0, send address 0 carrying these words.
-    static std::vector<fake::Call> SendsOf(std::initializer_list<uint16_t> words)
-    {
-        std::vector<fake::Call> calls;
-        for (uint16_t word : words)
-            calls.push_back(Send(0, 0, 0, word));
-        return calls;
-    }
 };
 
-TEST_F(OutputsTest, EachBoxDrivesTheBitOfItsTag)
+TEST_F(OutputsTest, IdlePanelIgnoresSpaceOnTheBoxes)
 {
     Launch();
-    StartStop();
-    for (int k = 1; k <= 16; ++k) {
-        SCOPED_TRACE(k);
-        fake::Reset();
-        Tick(k);
-        Tick(k);
-        EXPECT_EQ(Sends(), SendsOf({uint16_t(1u << (k - 1)), 0}));
-    }
-}
-
-TEST_F(OutputsTest, ChangesCombineIntoOneImageSentWhole)
-{
-    Launch();
-    StartStop();
-    fake::Reset();
-    struct Step
-    {
-        int box;
-        uint16_t sent;
+    auto spaceOnAll = [&] {
+        for (int k = 1; k <= 16; ++k)
+            QTest::keyClick(vcl::qt::WidgetOf(Box(k)), Qt::Key_Space);
     };
-    // Box 11 is the column labelled "A": bit 10.
-    const Step steps[] = {{1, 0x0001}, {16, 0x8001}, {1, 0x8000}, {11, 0x8400}, {16, 0x0400}};
-    std::vector<fake::Call> expected;
-    for (const Step& step : steps) {
-        SCOPED_TRACE(step.box);
-        Tick(step.box);
-        expected.push_back(Send(0, 0, 0, step.sent));
-        EXPECT_EQ(Sends(), expected);
-        EXPECT_EQ(Ticked(), step.sent);
-    }
-}
-
-TEST_F(OutputsTest, SpaceOnAFocusedBoxDrivesItsOutput)
-{
-    Launch();
-    StartStop();
-    fake::Reset();
-    vcl::TCheckBox* box = Box(5);
-    W(box)->setFocus();
-    QTest::keyClick(W(box), Qt::Key_Space);
-    EXPECT_TRUE(box->Checked());
-    EXPECT_EQ(Sends(), SendsOf({0x0010}));
-}
-
-struct RestartCase
-{
-    std::vector<int> ticked; // while polling, before the stop
-    uint16_t image;
-};
-
-class RestartTest : public OutputsTest, public testing::WithParamInterface<RestartCase>
-{
-};
-
-TEST_P(RestartTest, RestartResendsTheImageTheBoxesShow)
-{
-    Launch();
-    StartStop();
-    for (int k : GetParam().ticked)
-        Tick(k);
-    StartStop();
-    fake::Reset();
-    StartStop();
-    // Before any tick: the two sends are all that the start makes.
-    const uint16_t image = GetParam().image;
-    EXPECT_EQ(fake::Calls(), SendsOf({image, image}));
-    EXPECT_EQ(Ticked(), image);
-}
-
-// Box 1 ticked or not: the start sets or clears bit 0 and sends the rest as it is.
-INSTANTIATE_TEST_SUITE_P(Images, RestartTest,
-                         testing::Values(RestartCase{{}, 0x0000}, RestartCase{{1}, 0x0001},
-                                         RestartCase{{16}, 0x8000},
-                                         RestartCase{{1, 11, 16}, 0x8401},
-                                         RestartCase{{3, 3}, 0x0000}));
-
-TEST_F(OutputsTest, FailedSendKeepsTheTickAndTheImage)
-{
-    Launch();
-    StartStop();
-    fake::Reset();
-    fake::Driver().sendStatus = 1;
-    Tick(1);
-    Tick(2);
-    EXPECT_TRUE(Box(1)->Checked());
-    EXPECT_EQ(Sends(), SendsOf({0x0001, 0x0003}));
-    EXPECT_TRUE(boxes.empty());
-}
-
-TEST_F(OutputsTest, SenderThatIsNoCheckBoxIsReportedAndSendsNothing)
-{
-    TForm1* panel = Launch();
-    StartStop();
-    Tick(3);
-    fake::Reset();
-    for (vcl::TComponent* sender :
-         {static_cast<vcl::TComponent*>(panel->Button1), static_cast<vcl::TComponent*>(panel->eSA),
-          static_cast<vcl::TComponent*>(nullptr)}) {
-        SCOPED_TRACE(sender ? sender->Name().ToUtf8() : "null");
-        boxes.clear();
-        // As an event of that sender would run it: under the handler guard.
-        EXPECT_FALSE(vcl::Guard([&] { panel->CheckBox1Click(sender); }));
-        EXPECT_EQ(boxes, std::vector{ErrorBox(u"Invalid class typecast."_qs)});
-    }
-    EXPECT_TRUE(fake::Calls().empty());
-    // The image is untouched and the panel goes on.
-    Tick(4);
-    EXPECT_EQ(Sends(), SendsOf({0x000C}));
-}
-
-TEST_F(OutputsTest, IdlePanelIgnoresClicksOnTheBoxes)
-{
-    Launch();
-    auto clickAll = [&] {
-        for (int k = 1; k <= 16; ++k) {
-            Tick(k);
-            QTest::keyClick(W(Box(k)), Qt::Key_Space);
-        }
-    };
-    clickAll(); // right after start-up
-    StartStop();
-    Tick(2);
-    StartStop();
-    clickAll(); // after a stop
+    spaceOnAll(); // right after start-up
+    Click("Button1");
+    Click(2);
+    Click("Button1");
+    spaceOnAll(); // after a stop
     EXPECT_EQ(Ticked(), 0x0002);
-    EXPECT_EQ(Sends(), SendsOf({0x0000, 0x0000, 0x0002}));
+    EXPECT_EQ(Sends(), (std::vector<fake::Call>{fake::Send(0, 0, 0, 0), fake::Send(0, 0, 0, 0),
+                                                fake::Send(0, 0, 0, 0x0002)}));
 }
 
 } // namespace

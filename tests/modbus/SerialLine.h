@@ -5,6 +5,8 @@
 // Started again, it makes new pseudo-terminals under the same names.
 #pragma once
 
+#include "support/TempDir.h"
+
 #include <QProcess>
 #include <QTest>
 #include <csignal>
@@ -15,9 +17,11 @@
 class SerialLine
 {
 public:
-    /// Names the ends after `name` in the test's temporary directory.
+    /// Names the ends after `name` in a folder of the line's own, so that
+    /// two runs of one test at the same time never share a line.
     explicit SerialLine(const std::string& name)
-        : near_(::testing::TempDir() + name + "-near"), far_(::testing::TempDir() + name + "-far")
+        : near_((dir_.Path() / (name + "-near")).string()),
+          far_((dir_.Path() / (name + "-far")).string())
     {
         Start();
     }
@@ -62,6 +66,7 @@ public:
     }
 
 private:
+    TempDir dir_; // made before the names that lie in it
     std::string near_;
     std::string far_;
     QProcess socat_;

@@ -6,6 +6,7 @@
 #include "PortHolder.h"
 #include "PseudoTerminal.h"
 #include "driver/modbus/SerialPort.h"
+#include "support/TempDir.h"
 
 #include <QProcess>
 #include <csignal>
@@ -137,7 +138,8 @@ TEST(SerialPortTest, APortAnotherProgramHoldsIsInUseAndLeftAsItWas)
     EXPECT_TRUE(SameSettings(SettingsOf(pty.Path()), before));
 
     // Two entries naming one device by two names are told apart from another program.
-    const std::string link = ::testing::TempDir() + "serial-port-link";
+    const TempDir dir;
+    const std::string link = (dir.Path() / "serial-port-link").string();
     ::unlink(link.c_str());
     ASSERT_EQ(::symlink(pty.Path().c_str(), link.c_str()), 0);
     holder.reset();
@@ -156,7 +158,8 @@ TEST(SerialPortTest, APortAnotherProgramHoldsIsInUseAndLeftAsItWas)
 
 TEST(SerialPortTest, WhatIsNoSerialPortIsNeverSetUp)
 {
-    const std::string dir = ::testing::TempDir();
+    const TempDir temp;
+    const std::string dir = temp.Path().string() + "/";
     const std::string file = dir + "serial-port-file";
     const std::string fifo = dir + "serial-port-fifo";
     ::unlink(fifo.c_str());
@@ -208,7 +211,8 @@ TEST(SerialPortTest, AHungUpPortIsLookedForAgainByItsNameAtMostOnceASecond)
     ASSERT_TRUE(pty->Ok());
     // A stable name for whichever pseudo-terminal stands for the adapter,
     // as /dev/serial/by-id/... is for a USB one.
-    const std::string name = ::testing::TempDir() + "serial-port-by-id";
+    const TempDir dir;
+    const std::string name = (dir.Path() / "serial-port-by-id").string();
     ::unlink(name.c_str());
     ASSERT_EQ(::symlink(pty->Path().c_str(), name.c_str()), 0);
 

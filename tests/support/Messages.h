@@ -1,19 +1,11 @@
 // The message boxes the panel shows, as the recording hook sees them.
 #pragma once
 
+#include "behaviour/Boxes.h"
 #include "support/QtText.h"
 #include "vcl/Dialogs.h"
 
 #include <QString>
-#include <ostream>
-
-namespace vcl {
-inline void PrintTo(const MessageBoxRequest& box, std::ostream* out)
-{
-    *out << "{title " << box.title.ToUtf8() << ", text \"" << box.text.ToUtf8() << "\", "
-         << (box.icon == MessageIcon::Stop ? "stop icon" : "no icon") << "}";
-}
-} // namespace vcl
 
 /// A notice (ShowMessage): the application's title and no icon.
 inline vcl::MessageBoxRequest Notice(const QString& text)

@@ -30,7 +30,10 @@ void Dispatch(MSG& msg)
 {
     if (msg.message == WM_KEYDOWN && msg.wParam == VK_RETURN && IsPushButton(msg.hwnd) &&
         IsWindowEnabled(msg.hwnd)) {
-        SendMessageW(msg.hwnd, BM_CLICK, 0, 0);
+        // Once a press: a held key's repeats (bit 30, the key was already
+        // down) click nothing, as a held Space does not.
+        if ((msg.lParam & (LPARAM(1) << 30)) == 0)
+            SendMessageW(msg.hwnd, BM_CLICK, 0, 0);
         return;
     }
     // Only keys concern the dialog manager: a timer's tick goes straight on.

@@ -200,6 +200,8 @@ void FormWindow::DpiChanged(int dpi, const RECT& suggested)
     RelayoutChildren(*this);
     SetWindowPos(hwnd_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
                  suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    // Every window has its font for the new resolution: the old ones go.
+    DropOtherResolutions();
     InvalidateRect(hwnd_, nullptr, TRUE);
 }
 

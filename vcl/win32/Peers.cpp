@@ -325,13 +325,18 @@ public:
 
 private:
     // The field's height makes the closed box the described height; the
-    // list's rows are the described row height.
+    // list's rows are the described row height. The window is sized again
+    // after: the control takes the dropped list's height from the window's
+    // less the closed box's height when sized, which a new field height changes.
     void SizeRows()
     {
         const int border = 2 * GetSystemMetrics(SM_CYEDGE) + 2;
         SendMessageW(hwnd_, CB_SETITEMHEIGHT, WPARAM(-1), Scale(bounds_.Height) - border);
         if (itemHeight_ > 0)
             SendMessageW(hwnd_, CB_SETITEMHEIGHT, 0, Scale(itemHeight_));
+        SetWindowPos(hwnd_, nullptr, 0, 0, Scale(bounds_.Width),
+                     Scale(bounds_.Height + listRows_ * std::max(itemHeight_, 1) + 2),
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
 
     template <class Fn> void Quietly(Fn&& fn)
@@ -576,11 +581,7 @@ public:
     void Paint(HDC dc) const
     {
         const RECT r = Figure();
-        static HPEN pens[8] = {};
-        HPEN& pen = pens[std::clamp(Scale(1), 1, 7)];
-        if (pen == nullptr)
-            pen = CreatePen(PS_INSIDEFRAME, std::clamp(Scale(1), 1, 7), RGB(0, 0, 0));
-        HGDIOBJ oldPen = SelectObject(dc, pen);
+        HGDIOBJ oldPen = SelectObject(dc, PenOf(RGB(0, 0, 0), std::max(Scale(1), 1)));
         HGDIOBJ oldBrush = SelectObject(dc, BrushOf(ColorRefOf(shape_.BrushColor())));
         if (shape_.Shape() == TShapeType::stCircle)
             Ellipse(dc, r.left, r.top, r.right, r.bottom);

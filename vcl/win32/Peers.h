@@ -89,9 +89,14 @@ void PaintShapes(WindowPeer& container, HDC dc);
 /// they are painted at the current pixels per inch.
 void LayoutShapes(WindowPeer& container);
 
-/// Brushes and fonts, made once each and kept for the run.
+/// Brushes, made once each and kept for the run; pens and fonts, made once
+/// each for the current pixels per inch.
 HBRUSH BrushOf(COLORREF color);
 HFONT FontOf(const FontDescription& font);
+HPEN PenOf(COLORREF color, int width);
+/// Deletes the pens and fonts made for other pixels per inch than the
+/// current: after the windows have been given the current ones.
+void DropOtherResolutions();
 COLORREF ColorRefOf(TColor color);
 int Scale(int pixels);
 /// After WM_DPICHANGED: the pixels per inch the window is laid out at now.

@@ -1,10 +1,13 @@
-// Brushes, fonts and colours of the Win32 port: each made once and kept for
-// the run, so that painting and WM_CTLCOLOR* answers allocate nothing.
+// Brushes, pens, fonts and colours of the Win32 port: each made once and
+// kept, so that painting and WM_CTLCOLOR* answers allocate nothing. Brushes
+// are kept for the run; pens and fonts, made for one resolution, until the
+// window moves to another.
 #include "vcl/win32/Native.h"
 #include "vcl/win32/Peers.h"
 
 #include <map>
 #include <tuple>
+#include <utility>
 
 namespace vcl::win32 {
 
@@ -65,11 +68,41 @@ HBRUSH BrushOf(COLORREF color)
     return brush;
 }
 
+namespace {
+// What was made for one resolution, dropped when the window leaves it.
+template <class Key, class Handle> class PerDpi
+{
+public:
+    template <class Make> Handle Get(const Key& key, Make make)
+    {
+        Handle& made = made_[{Dpi(), key}];
+        if (made == nullptr)
+            made = make();
+        return made;
+    }
+    void DropAllBut(int keep)
+    {
+        for (auto at = made_.begin(); at != made_.end();) {
+            if (at->first.first == keep) {
+                ++at;
+                continue;
+            }
+            DeleteObject(at->second);
+            at = made_.erase(at);
+        }
+    }
+
+private:
+    std::map<std::pair<int, Key>, Handle> made_;
+};
+
+PerDpi<std::tuple<std::u16string, int, bool, int>, HFONT> fonts;
+PerDpi<std::pair<COLORREF, int>, HPEN> pens;
+} // namespace
+
 HFONT FontOf(const FontDescription& font)
 {
-    static std::map<std::tuple<std::u16string, int, bool, int, int>, HFONT> fonts;
-    HFONT& made = fonts[{font.name.Std(), font.height, font.bold, int(font.charset), Dpi()}];
-    if (made == nullptr) {
+    return fonts.Get({font.name.Std(), font.height, font.bold, int(font.charset)}, [&] {
         LOGFONTW log{};
         log.lfHeight = -Scale(font.height); // character height, not cell height
         log.lfWeight = font.bold ? FW_BOLD : FW_NORMAL;
@@ -80,16 +113,27 @@ HFONT FontOf(const FontDescription& font)
         // MS Sans Serif is a bitmap face drawn for 96 and 120 dpi, whose
         // widths the captions' runs of blanks are counted in: asked for
         // first there. Beyond, Windows' outline face of the same design
-        // scales sharp.
+        // scales sharp; only an outline face will do there, as a bitmap
+        // would be stretched.
         std::u16string face = font.name.Std();
         const bool bitmapSizes = Dpi() == 96 || Dpi() == 120;
         if (face == u"MS Sans Serif" && !bitmapSizes)
             face = u"Microsoft Sans Serif";
-        log.lfOutPrecision = bitmapSizes ? OUT_RASTER_PRECIS : OUT_TT_PRECIS;
+        log.lfOutPrecision = bitmapSizes ? OUT_RASTER_PRECIS : OUT_TT_ONLY_PRECIS;
         face.copy(reinterpret_cast<char16_t*>(log.lfFaceName), LF_FACESIZE - 1);
-        made = CreateFontIndirectW(&log);
-    }
-    return made;
+        return CreateFontIndirectW(&log);
+    });
+}
+
+HPEN PenOf(COLORREF color, int width)
+{
+    return pens.Get({color, width}, [&] { return CreatePen(PS_INSIDEFRAME, width, color); });
+}
+
+void DropOtherResolutions()
+{
+    fonts.DropAllBut(Dpi());
+    pens.DropAllBut(Dpi());
 }
 
 } // namespace vcl::win32

@@ -2,7 +2,9 @@
 // read-only check box window for each, "Input 0" to "Input F", checked while
 // lit and described by what it shows, read through oleacc as a client reads
 // it; the shadows are no objects at all; an unchanged reading sends nothing.
-#include "gui/PanelFixture.h"
+#include "behaviour/Panel.h"
+#include "gui/Input.h"
+#include "vcl/win32/Native.h"
 
 #include <oleacc.h>
 
@@ -118,11 +120,12 @@ struct Listener
 };
 Listener* Listener::current = nullptr;
 
-class Accessibility : public PanelFixture
+class Accessibility : public behaviour::Panel
 {
 public:
     static void SetUpTestSuite() { CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); }
 
+    static HWND W(const vcl::TControl* control) { return vcl::win32::WindowOf(control); }
     HWND Window(int n) const { return vcl::win32::AccessibleWindowOf(Indicator(n)); }
     std::vector<HWND> Windows() const
     {
@@ -138,14 +141,14 @@ public:
         fake::Driver().receiveStatus = fails ? 1 : 0;
         fake::Driver().receiveWritesWord = !fails;
         ASSERT_TRUE(NextTick());
-        Settle();
+        win32_input::Settle();
     }
 };
 
 TEST_F(Accessibility, EachIndicatorIsAReadOnlyCheckBoxNamedForItsInput)
 {
     Launch();
-    HWND group = W(Find<vcl::TGroupBox>(u"GroupBox2"));
+    HWND group = W(Find<vcl::TGroupBox>("GroupBox2"));
     for (int n = 0; n < 16; ++n) {
         SCOPED_TRACE(n);
         HWND hwnd = Window(n);
@@ -177,14 +180,13 @@ TEST_F(Accessibility, EachIndicatorIsAReadOnlyCheckBoxNamedForItsInput)
     std::vector<HWND> inside;
     EnumChildWindows(group, Collect, reinterpret_cast<LPARAM>(&inside));
     std::vector<HWND> expected = Windows();
-    expected.push_back(W(Find<vcl::TLabel>(u"Label5")));
-    expected.push_back(W(Find<vcl::TLabel>(u"Label6")));
+    expected.push_back(W(Find<vcl::TLabel>("Label5")));
+    expected.push_back(W(Find<vcl::TLabel>("Label6")));
     std::sort(inside.begin(), inside.end());
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(inside, expected);
     for (int k = 1; k <= 31; k += 2)
-        EXPECT_EQ(vcl::win32::AccessibleWindowOf(
-                      Find<vcl::TShape>((u"Shape" + vcl::IntToStr(k)).Std().c_str())),
+        EXPECT_EQ(vcl::win32::AccessibleWindowOf(Find<vcl::TShape>("Shape" + std::to_string(k))),
                   nullptr)
             << "Shape" << k;
 }
@@ -213,7 +215,7 @@ TEST_F(Accessibility, EachReadingSetsTheIndicatorsStateAndDescription)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         if (c.poll && !polling) {
-            Click(form->Button1);
+            Click("Button1");
             polling = true;
         }
         if (c.poll)
@@ -237,7 +239,7 @@ TEST_F(Accessibility, EachReadingSetsTheIndicatorsStateAndDescription)
 TEST_F(Accessibility, OnlyAChangedIndicatorHearsOfTheReading)
 {
     Launch();
-    Click(form->Button1);
+    Click("Button1");
     Reading(0x0001, false);
     using Heard = Listener::Heard;
     struct Case
@@ -262,7 +264,7 @@ TEST_F(Accessibility, OnlyAChangedIndicatorHearsOfTheReading)
          {{0, BM_SETCHECK}},
          {{0, EVENT_OBJECT_STATECHANGE}, {0, EVENT_OBJECT_DESCRIPTIONCHANGE}}},
     };
-    HWND group = W(Find<vcl::TGroupBox>(u"GroupBox2"));
+    HWND group = W(Find<vcl::TGroupBox>("GroupBox2"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Listener listener(Windows());
@@ -275,7 +277,7 @@ TEST_F(Accessibility, OnlyAChangedIndicatorHearsOfTheReading)
         }
         for (int n = 0; n < 16; ++n)
             EXPECT_EQ(GetUpdateRect(Window(n), nullptr, FALSE) != 0, n == changed) << n;
-        Settle();
+        win32_input::Settle();
         EXPECT_EQ(listener.messages, c.messages);
         EXPECT_EQ(listener.said, c.said);
     }

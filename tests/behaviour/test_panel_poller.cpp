@@ -1,33 +1,18 @@
-// The input poller against the recording fake: what each tick reads, how it
-// paints the 16 indicators, and when ticks happen at all.
-#include "support/PanelTest.h"
-#include "vcl/Graphics.h"
+// The input poller against the recording fake, on both ports: what each
+// tick reads, how it paints the 16 indicators, and when ticks happen at all.
+#include "behaviour/Panel.h"
 #include "vcl/Timer.h"
 
-#include <QElapsedTimer>
-#include <QTimer>
-#include <array>
+#include <chrono>
+#include <optional>
 
 using fake::Entry;
 
+namespace behaviour {
 namespace {
 
-class PollerTest : public PanelTest
+class PollerTest : public Panel
 {
-protected:
-    /// Processes events until three of `timer`'s intervals have passed, as a
-    /// probe of the same interval and precision counts them from now. Qt
-    /// fires due timers in the order they fall due, so a poll timer that had
-    /// kept running would tick before each of the probe's timeouts.
-    static void LetThreeIntervalsPass(const vcl::TTimer& timer)
-    {
-        QTimer probe;
-        probe.setTimerType(Qt::PreciseTimer);
-        int intervals = 0;
-        QObject::connect(&probe, &QTimer::timeout, [&] { ++intervals; });
-        probe.start(timer.Interval());
-        ASSERT_TRUE(WaitFor([&] { return intervals >= 3; }));
-    }
 };
 
 // Each row's word is read by a tick of its own, in order, on one running
@@ -36,7 +21,7 @@ protected:
 TEST_F(PollerTest, EachTickPaintsRedForOnesAndBlackForZeros)
 {
     Launch();
-    Click(u"Button1"_qs);
+    Click("Button1");
     const std::uint16_t words[] = {0x0005, 0xFFFF, 0x0000, 0x8000, 0x0400, 0x7FFE, 0x0001};
     for (const std::uint16_t word : words) {
         SCOPED_TRACE(testing::Message() << "input word 0x" << std::hex << word);
@@ -50,18 +35,18 @@ TEST_F(PollerTest, EachTickPaintsRedForOnesAndBlackForZeros)
 TEST_F(PollerTest, StartSendsTwiceAndTheFirstReceiveComesOneIntervalLater)
 {
     Launch();
-    auto* timer = Find<vcl::TTimer>(u"Timer1"_qs);
-    ASSERT_NE(timer, nullptr);
+    vcl::TTimer* timer = form->Timer1;
     fake::Driver().inputWord = 0x0005;
 
-    QElapsedTimer sinceClick;
-    qint64 firstReceiveAfter = -1;
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point clicked;
+    std::optional<Clock::duration> firstReceiveAfter;
     fake::SetOnCall([&](const fake::Call& call) {
-        if (call.entry == Entry::ReceiveRABoard && firstReceiveAfter < 0)
-            firstReceiveAfter = sinceClick.elapsed();
+        if (call.entry == Entry::ReceiveRABoard && !firstReceiveAfter)
+            firstReceiveAfter = Clock::now() - clicked;
     });
-    sinceClick.start();
-    Click(u"Button1"_qs);
+    clicked = Clock::now();
+    Click("Button1");
 
     // Nothing is read on the click itself: the first tick is one interval away.
     EXPECT_EQ(Receives(), 0u);
@@ -71,7 +56,8 @@ TEST_F(PollerTest, StartSendsTwiceAndTheFirstReceiveComesOneIntervalLater)
 
     ASSERT_TRUE(NextTick());
     // A lower bound only: the tick may come late, never at once.
-    EXPECT_GE(firstReceiveAfter, 90);
+    ASSERT_TRUE(firstReceiveAfter.has_value());
+    EXPECT_GE(*firstReceiveAfter, std::chrono::milliseconds(90));
     ASSERT_GE(fake::Calls().size(), 4u);
     const std::vector<fake::Call> firstFour(fake::Calls().begin(), fake::Calls().begin() + 4);
     EXPECT_EQ(firstFour, (std::vector<fake::Call>{fake::Init(), fake::Send(0, 0, 0, 0),
@@ -82,13 +68,13 @@ TEST_F(PollerTest, StartSendsTwiceAndTheFirstReceiveComesOneIntervalLater)
 TEST_F(PollerTest, ReceiveAddressesTheBoardPortAndReceiveAddressChosenBeforeStart)
 {
     Launch();
-    Enter(u"eSelect"_qs, u"2"_qs);
-    QTest::keyClick(Find(u"ePort"_qs), Qt::Key_Down); // 0 -> 1
-    Enter(u"eRA"_qs, u"12"_qs);
+    Enter("eSelect", "2");
+    ArrowTo("ePort", "1");
+    Enter("eRA", "12");
     ASSERT_EQ(form->ePort->Text(), vcl::String(u"1"));
     ASSERT_EQ(form->eRA->Text(), vcl::String(u"12"));
 
-    Click(u"Button1"_qs);
+    Click("Button1");
     ASSERT_TRUE(NextTick());
     ASSERT_TRUE(NextTick());
 
@@ -127,10 +113,12 @@ TEST_F(PollerTest, FailedReceiveShowsGreyUntilTheNextGoodOne)
         {0x8000, true, 0x0005, AllOf(vcl::clGray)}, // a word written anyway is not trusted
         {0, true, 0x0005, ColoursOf(0x0005)},
         {0xFFFF, false, 0x0000, AllOf(vcl::clGray)},
+        {0, true, 0x1234, ColoursOf(0x1234)},
+        {1, false, 0x1234, AllOf(vcl::clGray)},
         {0, true, 0x0000, ColoursOf(0x0000)},
     };
     Launch();
-    Click(u"Button1"_qs);
+    Click("Button1");
     for (std::size_t i = 0; i < std::size(steps); ++i) {
         const Step& step = steps[i];
         SCOPED_TRACE(testing::Message() << "step " << i);
@@ -142,28 +130,27 @@ TEST_F(PollerTest, FailedReceiveShowsGreyUntilTheNextGoodOne)
     }
     // The failure is shown by the indicators only.
     EXPECT_TRUE(boxes.empty());
-    EXPECT_EQ(support::Q(form->Button1->Caption()), u"Stop"_qs);
+    EXPECT_EQ(Text("Button1"), "Stop");
 }
 
 TEST_F(PollerTest, StopFreezesTheIndicatorsAndRestartRepaintsFromItsFirstTick)
 {
     Launch();
-    auto* timer = Find<vcl::TTimer>(u"Timer1"_qs);
-    ASSERT_NE(timer, nullptr);
+    vcl::TTimer* timer = form->Timer1;
     fake::Driver().inputWord = 0x0005;
-    Click(u"Button1"_qs);
+    Click("Button1");
     ASSERT_TRUE(NextTick());
 
     fake::Driver().inputWord = 0xFFFF;
-    Click(u"Button1"_qs);
-    ASSERT_EQ(support::Q(form->Button1->Caption()), u"Active"_qs);
+    Click("Button1");
+    ASSERT_EQ(Text("Button1"), "Active");
     const std::vector<fake::Call> atStop = fake::Calls();
-    LetThreeIntervalsPass(*timer);
+    LetIntervalsPass(3);
     EXPECT_FALSE(timer->Enabled());
     EXPECT_EQ(fake::Calls(), atStop) << "the driver was called after the stop";
     EXPECT_EQ(Shown(), ColoursOf(0x0005));
 
-    Click(u"Button1"_qs);
+    Click("Button1");
     ASSERT_TRUE(NextTick());
     EXPECT_EQ(Shown(), ColoursOf(0xFFFF));
     ASSERT_GE(fake::Calls().size(), atStop.size() + 3);
@@ -174,3 +161,4 @@ TEST_F(PollerTest, StopFreezesTheIndicatorsAndRestartRepaintsFromItsFirstTick)
 }
 
 } // namespace
+} // namespace behaviour
