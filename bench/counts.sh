@@ -4,8 +4,9 @@
 #
 # fontconfig's set-up is a large part of every start-up and grows with the
 # faces and rule files a machine has, so counts are taken under a font
-# configuration of the bench's own: the faces diodemo ships (vcl/qt/fonts) and
-# the rules below, nothing else. FONTCONFIG_FILE alone does not pin it:
+# configuration of the bench's own: the faces diodemo's are made from
+# (tools/faces: Liberation Sans, regular and bold, whole) and the rules below,
+# nothing else. FONTCONFIG_FILE alone does not pin it:
 # fontconfig 2.14 also parses every file in its conf.avail directory whatever
 # the configuration says, so the command runs in a private mount namespace
 # with an empty directory of the bench's bound over that one. Qt's hashes are
@@ -20,7 +21,7 @@ pin_fonts() {
     local dir=$1 root
     root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
     mkdir -p "$dir/faces" "$dir/cache" "$dir/avail"
-    cp "$root"/vcl/qt/fonts/*.ttf "$dir/faces/"
+    cp "$root"/tools/faces/*.ttf "$dir/faces/"
     cat >"$dir/fonts.conf" <<EOF
 <?xml version="1.0"?>
 <!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">

@@ -311,12 +311,15 @@ TEST_F(FormLayoutTest, ColoursFillTheFormGroupsAndFields)
     }
 }
 
-// The fill covers the inside of each group's frame and no more: walking out
-// from the middle of the inside, the fill meets a frame line before the edge
-// on every side, and above the line under the caption the caption strip
-// shows the fill again.
-TEST_F(FormLayoutTest, GroupFramesShowTheirLinesAroundTheFill)
+// Each group's frame is the classic etched one, as the Windows build draws
+// it: the top line through the middle of the 11 px caption line (y 5), the
+// fill right up to the lines on every side and above the top one, the top
+// line broken where the caption stands on it (from 8 px in; the caption
+// starts with a blank). Walked at a column clear of the caption and at the
+// middle row; a frame or fill a pixel out of place changes one of these.
+TEST_F(FormLayoutTest, GroupFramesAreEtchedAroundTheFill)
 {
+    const QColor shadow(128, 128, 128), highlight(255, 255, 255);
     for (const char* name : {"GroupBox1", "GroupBox2", "GroupBox4"}) {
         QWidget* box = Find(QString::fromLatin1(name));
         SCOPED_TRACE(name);
@@ -324,25 +327,38 @@ TEST_F(FormLayoutTest, GroupFramesShowTheirLinesAroundTheFill)
         QImage image(box->size(), QImage::Format_RGB32);
         box->render(&image, {}, {}, QWidget::DrawWindowBackground);
         const QColor fill = box->palette().color(QPalette::Window);
-        // Clear of the caption's text, which starts at the left.
-        const QPoint middle(image.width() - 10, image.height() / 2);
-        ASSERT_EQ(image.pixelColor(middle), fill);
+        const int w = image.width(), h = image.height(), x = w - 10, y = h / 2, top = 5;
         const struct
         {
-            const char* side;
-            QPoint step;
-        } sides[] = {{"top", {0, -1}}, {"bottom", {0, 1}}, {"left", {-1, 0}}, {"right", {1, 0}}};
-        for (const auto& [side, step] : sides) {
-            QPoint at = middle;
-            while (image.rect().contains(at) && image.pixelColor(at) == fill)
-                at += step;
-            EXPECT_TRUE(image.rect().contains(at)) << "no frame line on the " << side;
-            if (std::string_view(side) != "top" || !image.rect().contains(at))
-                continue;
-            while (image.rect().contains(at) && image.pixelColor(at) != fill)
-                at += step;
-            EXPECT_TRUE(image.rect().contains(at)) << "no caption strip above the top line";
-            EXPECT_GT(at.y(), 0) << "the top line is the box's own edge";
+            const char* where;
+            QPoint at;
+            QColor colour;
+        } pixels[] = {
+            {"above the top line", {x, top - 1}, fill},
+            {"the top line", {x, top}, shadow},
+            {"under the top line", {x, top + 1}, highlight},
+            {"inside the top", {x, top + 2}, fill},
+            {"the left line", {0, y}, shadow},
+            {"right of the left line", {1, y}, highlight},
+            {"inside the left", {2, y}, fill},
+            {"the right line", {w - 1, y}, highlight},
+            {"left of the right line", {w - 2, y}, shadow},
+            {"inside the right", {w - 3, y}, fill},
+            {"the bottom line", {x, h - 1}, highlight},
+            {"over the bottom line", {x, h - 2}, shadow},
+            {"inside the bottom", {x, h - 3}, fill},
+            {"the top left corner", {0, top}, shadow},
+            {"the top right corner", {w - 1, top}, highlight},
+            {"the inner top right corner", {w - 2, top + 1}, shadow},
+            {"the bottom left corner", {0, h - 1}, highlight},
+            {"the inner bottom left corner", {1, h - 2}, shadow},
+            {"the top line before the caption", {7, top}, shadow},
+            {"the caption's blank on the top line", {8, top}, fill},
+            {"the caption's blank under the top line", {8, top + 1}, fill},
+        };
+        for (const auto& [where, at, colour] : pixels) {
+            EXPECT_EQ(image.pixelColor(at).name().toStdString(), colour.name().toStdString())
+                << where << " at " << at.x() << "," << at.y();
         }
     }
 }
@@ -421,8 +437,8 @@ TEST_F(FormLayoutTest, TextIsDrawnWithTheShippedFace)
         EXPECT_TRUE(face.open(QIODevice::ReadOnly)) << file.toStdString();
         return QRawFont(face.readAll(), 12).fontTable("head");
     };
-    const QByteArray regular = header(u":/diodemo/fonts/LiberationSans-Regular.ttf"_qs);
-    const QByteArray bold = header(u":/diodemo/fonts/LiberationSans-Bold.ttf"_qs);
+    const QByteArray regular = header(u":/diodemo/fonts/DiodemoSans-Regular.ttf"_qs);
+    const QByteArray bold = header(u":/diodemo/fonts/DiodemoSans-Bold.ttf"_qs);
     ASSERT_FALSE(regular.isEmpty());
     ASSERT_NE(regular, bold);
     for (const char* name : {"Label3", "Button1", "Port", "eSelect", "GroupBox1"}) {

@@ -270,3 +270,45 @@ TEST_F(ScalingTest, TextIsDrawnAtTheDeviceResolution)
 }
 
 } // namespace
+
+// A group box's etched frame is drawn as the classic one is at any
+// resolution: lines one device pixel wide, the fill right beside them, with
+// the top line r times as far down (through the middle of the caption line,
+// 5 logical pixels). Walked inwards from each edge of each box at its middle.
+TEST_F(ScalingTest, GroupFramesAreLinesOneDevicePixelWide)
+{
+    constexpr QRgb kHighlight = 0xFFFFFFFF;
+    for (const QString& name : {u"GroupBox1"_qs, u"GroupBox2"_qs, u"GroupBox4"_qs}) {
+        SCOPED_TRACE(name.toStdString());
+        const QWidget* box = Find<QWidget>(name);
+        const QRgb fill = box->palette().color(QPalette::Window).rgb();
+        const QRect area(OnForm(box, {0, 0}) * ratio, box->size() * ratio);
+        const int top = area.top() + 5 * ratio, x = area.right() - 10 * ratio,
+                  y = area.center().y();
+        const struct
+        {
+            const char* where;
+            QPoint at;
+            QRgb colour;
+        } pixels[] = {
+            {"above the top line", {x, top - 1}, fill},
+            {"the top line", {x, top}, kGray},
+            {"under the top line", {x, top + 1}, kHighlight},
+            {"inside the top", {x, top + 2}, fill},
+            {"the left line", {area.left(), y}, kGray},
+            {"right of the left line", {area.left() + 1, y}, kHighlight},
+            {"inside the left", {area.left() + 2, y}, fill},
+            {"the right line", {area.right(), y}, kHighlight},
+            {"left of the right line", {area.right() - 1, y}, kGray},
+            {"inside the right", {area.right() - 2, y}, fill},
+            {"the bottom line", {x, area.bottom()}, kHighlight},
+            {"over the bottom line", {x, area.bottom() - 1}, kGray},
+            {"inside the bottom", {x, area.bottom() - 2}, fill},
+        };
+        for (const auto& [where, at, colour] : pixels) {
+            EXPECT_EQ(QColor(scaled.pixel(at)).name().toStdString(),
+                      QColor(colour).name().toStdString())
+                << where << " at device pixel " << at.x() << "," << at.y();
+        }
+    }
+}

@@ -49,9 +49,11 @@ public:
     }
 };
 
-/// The whole inside of the frame shows the group's colour: the style's frame
-/// shades it a few levels darker, so it is filled again, the frame lines
-/// left as the style draws them. Its own class name lets the port give it an
+/// Drawn as the Windows build's group box is: the group's colour everywhere,
+/// the classic etched frame through the middle of the caption line and the
+/// caption on it from 8 px in. Drawn here rather than by the style, which
+/// would read its frame from an image and so load every image-format plugin
+/// at the first paint. Its own class name lets the port give it an
 /// accessible interface of its own (see ShapeAccessible.h).
 class GroupBox : public QGroupBox, public Native
 {

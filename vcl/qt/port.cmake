@@ -19,10 +19,11 @@ add_library(diodemo_vcl_native INTERFACE)
 target_link_libraries(diodemo_vcl_native INTERFACE diodemo_vcl Qt6::Widgets)
 set(port_public_headers qt/Native.h qt/Shape.h qt/StdCtrls.h qt/ComboBox.h)
 set(port_private_headers qt/Fonts.h qt/FormWidget.h qt/Peers.h qt/ShapeAccessible.h)
-# The faces the panel's text is drawn with, and their licence, inside the
-# program (SIL Open Font License 1.1, qt/fonts/OFL.txt): compiled into the
-# library's own sources, which LoadShippedFonts registers, so that no Qt
-# target reaches the library's users through the resource.
+# The faces the panel's text is drawn with (made by tools/faces/make), and
+# their licence (SIL Open Font License 1.1, qt/fonts/OFL.txt), inside the
+# program: compiled into the library's own sources, which LoadShippedFonts
+# registers, so that no Qt target reaches the library's users through the
+# resource.
 qt_add_resources(font_resources qt/fonts/fonts.qrc)
 target_sources(diodemo_vcl PRIVATE ${font_resources})
 # The toolkit's libraries, for programs to link before the driver library:
