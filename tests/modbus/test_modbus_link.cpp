@@ -6,6 +6,7 @@
 // (./dev tsan) sees every access the link's thread and the caller make.
 #include "driver/modbus/Link.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -42,10 +43,11 @@ struct Script
     std::condition_variable changed;
     std::vector<Request> requests; // every request, in the order made
     int opens = 0;
-    std::string openError;     // what Open returns
-    bool closedByPeer = false; // StillOpen's next answer is false
-    bool held = false;         // requests wait while set
-    bool openHeld = false;     // so does Open
+    std::string openError;      // what Open returns
+    bool closedByPeer = false;  // StillOpen's next answer is false
+    bool held = false;          // requests wait while set
+    bool openHeld = false;      // so does Open
+    std::atomic<long> looks{0}; // how often the link looked whether it is open: its turns
     std::map<std::uint16_t, std::uint16_t> inputs;
     std::function<Reply(const Request&)> answer; // overrides the inputs when set
 
@@ -75,7 +77,11 @@ public:
         open_ = script_->openError.empty();
         return script_->openError;
     }
-    bool IsOpen() const override { return open_; }
+    bool IsOpen() const override
+    {
+        ++script_->looks;
+        return open_;
+    }
     bool StillOpen() override
     {
         std::lock_guard lock(script_->mutex);
@@ -287,6 +293,32 @@ TEST_F(LinkTest, AUnitBackAfterAnOutageGetsItsLastWordsAgainUnlessRestoreIsOff)
         EXPECT_EQ(after, expected);
         link.reset();
     }
+}
+
+// A unit that is down is tried again once its second is up, but only for a
+// request: asked for nothing, the link's thread sleeps until it is asked,
+// rather than waking again and again for a try it has no request for.
+TEST_F(LinkTest, ADownUnitAskedForNothingLeavesTheLinkAsleep)
+{
+    Start({.restore = false});
+    {
+        std::lock_guard lock(script->mutex);
+        script->answer = [](const Request&) { return Reply{Reply::Kind::Lost, 0, 0, "gone"}; };
+    }
+    ASSERT_EQ(Send(0, 0x0001), 0);
+    ASSERT_TRUE(SeenDown(0, 0x0001));    // not queued: restore is off
+    std::this_thread::sleep_for(1200ms); // past the time it may be tried again
+    const long looks = script->looks;
+    std::this_thread::sleep_for(200ms);
+    EXPECT_LE(script->looks - looks, 2) << "the link's thread is awake with nothing to do";
+    {
+        std::lock_guard lock(script->mutex);
+        script->answer = nullptr;
+    }
+    std::uint16_t word = 0;
+    Receive(0, &word); // asked at last: tried at once
+    ASSERT_TRUE(Made(2));
+    EXPECT_EQ(Requests().back(), Read(0));
 }
 
 // Closing writes what is still queued, then stops; the caller's thread and
