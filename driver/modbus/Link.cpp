@@ -229,10 +229,12 @@ void Link::Run()
         Key key;
         if (!Next(&request, &key)) {
             // Nothing due: sleep until something is queued or asked for, or
-            // until the next unit that is down may be tried again.
+            // until the next unit that is down may be tried again. A unit
+            // whose time to be tried has passed is asked for nothing, or it
+            // would be due: only a call wakes the link for it.
             auto until = steady_clock::time_point::max();
             for (const Unit& unit : units_) {
-                if (unit.state == Unit::State::Down)
+                if (unit.state == Unit::State::Down && unit.retryAt > now)
                     until = std::min(until, unit.retryAt);
             }
             if (until == steady_clock::time_point::max())

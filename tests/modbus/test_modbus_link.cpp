@@ -6,6 +6,7 @@
 // (./dev tsan) sees every access the link's thread and the caller make.
 #include "driver/modbus/Link.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -42,10 +43,11 @@ struct Script
     std::condition_variable changed;
     std::vector<Request> requests; // every request, in the order made
     int opens = 0;
-    std::string openError;     // what Open returns
-    bool closedByPeer = false; // StillOpen's next answer is false
-    bool held = false;         // requests wait while set
-    bool openHeld = false;     // so does Open
+    std::string openError;      // what Open returns
+    bool closedByPeer = false;  // StillOpen's next answer is false
+    bool held = false;          // requests wait while set
+    bool openHeld = false;      // so does Open
+    std::atomic<long> looks{0}; // how often the link looked whether it is open: its turns
     std::map<std::uint16_t, std::uint16_t> inputs;
     std::function<Reply(const Request&)> answer; // overrides the inputs when set
 
@@ -75,7 +77,11 @@ public:
         open_ = script_->openError.empty();
         return script_->openError;
     }
-    bool IsOpen() const override { return open_; }
+    bool IsOpen() const override
+    {
+        ++script_->looks;
+        return open_;
+    }
     bool StillOpen() override
     {
         std::lock_guard lock(script_->mutex);
@@ -115,10 +121,8 @@ Request Read(std::uint16_t address)
 class LinkTest : public ::testing::Test
 {
 protected:
-    void Start(bool restore = true)
+    void Start(qelmodbus::LinkSettings settings = {})
     {
-        qelmodbus::LinkSettings settings;
-        settings.restore = restore;
         link = std::make_unique<Link>(std::make_unique<FakeTransport>(script), settings);
         link->AddUnit("board 0", "fake/1", 1);
         link->Start();
@@ -129,6 +133,22 @@ protected:
     {
         std::unique_lock lock(script->mutex);
         return script->changed.wait_for(lock, 5s, [&] { return script->requests.size() >= count; });
+    }
+    /// Waits up to 5 s until `done` holds, asking every millisecond.
+    template <class Pred> static bool Eventually(Pred done)
+    {
+        const auto until = std::chrono::steady_clock::now() + 5s;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() >= until)
+                return false;
+            std::this_thread::sleep_for(1ms);
+        }
+        return true;
+    }
+    /// Waits up to 5 s until the board's sends fail: the link has seen it down.
+    bool SeenDown(std::uint16_t address, std::uint16_t word)
+    {
+        return Eventually([&] { return Send(address, word) != 0; });
     }
     std::vector<Request> Requests()
     {
@@ -175,12 +195,15 @@ TEST_F(LinkTest, QueuedWordsGoFirstInOrderANewerWordReplacingAQueuedOne)
 }
 
 // A read is made only while asked for: one per receive since the last read.
+// How long a first receive may wait is the link's promise to its caller (20 ms,
+// measured by bench_modbus); that its reading comes in that time is up to the
+// machine's scheduler, so here the first receive may wait long.
 TEST_F(LinkTest, AReceiveGivesTheFreshestReadingAndAsksForTheNext)
 {
     script->inputs[0] = 0x1234;
-    Start();
+    Start({.firstReading = 5s});
     std::uint16_t word = 0;
-    EXPECT_EQ(Receive(0, &word), 0) << "a fast first reading is waited for";
+    EXPECT_EQ(Receive(0, &word), 0) << "the first reading was not waited for";
     EXPECT_EQ(word, 0x1234);
     {
         std::lock_guard lock(script->mutex);
@@ -191,11 +214,7 @@ TEST_F(LinkTest, AReceiveGivesTheFreshestReadingAndAsksForTheNext)
     EXPECT_EQ(Requests().size(), 1u) << "read without being asked";
     Receive(0, &word);
     ASSERT_TRUE(Made(2));
-    for (int n = 0; n < 500 && word != 0x4321; ++n) {
-        std::this_thread::sleep_for(1ms);
-        Receive(0, &word);
-    }
-    EXPECT_EQ(word, 0x4321);
+    EXPECT_TRUE(Eventually([&] { return Receive(0, &word) == 0 && word == 0x4321; })) << word;
 }
 
 // The far end closed the connection: opened again at once and the request
@@ -239,25 +258,28 @@ TEST_F(LinkTest, AUnitBackAfterAnOutageGetsItsLastWordsAgainUnlessRestoreIsOff)
     for (const bool restore : {true, false}) {
         SCOPED_TRACE(restore ? "restore" : "no restore");
         script = std::make_shared<Script>();
-        Start(restore);
+        Start({.restore = restore});
         ASSERT_EQ(Send(0, 0x0001), 0);
         ASSERT_EQ(Send(16, 0x0002), 0);
         ASSERT_TRUE(Made(2));
         {
             std::lock_guard lock(script->mutex);
             script->answer = [](const Request&) { return Reply{Reply::Kind::Lost, 0, 0, "gone"}; };
+            // The try a second later waits in its open until the calls below
+            // are made, however late this thread runs: they are made while down.
+            script->openHeld = true;
         }
         ASSERT_EQ(Send(0, 0x0003), 0);
         ASSERT_TRUE(Made(3));
         std::uint16_t word = 0;
-        for (int n = 0; n < 500 && Send(16, 0x0004) == 0; ++n)
-            std::this_thread::sleep_for(1ms);
-        EXPECT_NE(Send(16, 0x0004), 0) << "not down";
+        EXPECT_TRUE(SeenDown(16, 0x0004)) << "not down";
+        Receive(0, &word); // asked for while down
         {
             std::lock_guard lock(script->mutex);
             script->answer = nullptr;
+            script->openHeld = false;
+            script->changed.notify_all();
         }
-        Receive(0, &word); // asked for while down
         // A second after the failure the link tries again: with restore on,
         // with the word given while down, then the last word of each address
         // (the probe's own too); without, with the read.
@@ -273,22 +295,48 @@ TEST_F(LinkTest, AUnitBackAfterAnOutageGetsItsLastWordsAgainUnlessRestoreIsOff)
     }
 }
 
+// A unit that is down is tried again once its second is up, but only for a
+// request: asked for nothing, the link's thread sleeps until it is asked,
+// rather than waking again and again for a try it has no request for.
+TEST_F(LinkTest, ADownUnitAskedForNothingLeavesTheLinkAsleep)
+{
+    Start({.restore = false});
+    {
+        std::lock_guard lock(script->mutex);
+        script->answer = [](const Request&) { return Reply{Reply::Kind::Lost, 0, 0, "gone"}; };
+    }
+    ASSERT_EQ(Send(0, 0x0001), 0);
+    ASSERT_TRUE(SeenDown(0, 0x0001));    // not queued: restore is off
+    std::this_thread::sleep_for(1200ms); // past the time it may be tried again
+    const long looks = script->looks;
+    std::this_thread::sleep_for(200ms);
+    EXPECT_LE(script->looks - looks, 2) << "the link's thread is awake with nothing to do";
+    {
+        std::lock_guard lock(script->mutex);
+        script->answer = nullptr;
+    }
+    std::uint16_t word = 0;
+    Receive(0, &word); // asked at last: tried at once
+    ASSERT_TRUE(Made(2));
+    EXPECT_EQ(Requests().back(), Read(0));
+}
+
 // Closing writes what is still queued, then stops; the caller's thread and
-// the link's meet only through the link's own locking.
+// the link's meet only through the link's own locking. Closing gives the
+// queue one timeout (bench_modbus measures that bound); here the timeout is
+// long, so that what is checked is what is written, not how soon the
+// machine lets the link's thread run.
 TEST_F(LinkTest, ClosingWritesWhatIsQueued)
 {
-    Start();
+    Start({.timeout = 5s});
     Hold(true);
     ASSERT_EQ(Send(0, 1), 0);
     ASSERT_TRUE(Made(1));
     for (std::uint16_t address = 16; address <= 64; address += 16)
         ASSERT_EQ(Send(address, address), 0);
-    std::thread release([this] {
-        std::this_thread::sleep_for(20ms);
-        Hold(false);
-    });
+    link->Stop(); // the close comes while the first write is in flight
+    Hold(false);
     link.reset();
-    release.join();
     const std::vector<Request> expected = {Write(0, 1), Write(16, 16), Write(32, 32), Write(48, 48),
                                            Write(64, 64)};
     EXPECT_EQ(Requests(), expected);
