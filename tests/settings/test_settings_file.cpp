@@ -141,8 +141,27 @@ protected:
         boards = 0xEEEE;
         const std::uint16_t status = QEL_DriverInit(&boards);
         QEL_DriverClose();
-        log = capture.Text();
+        log = WithoutLinkNews(capture.Text());
         return status;
+    }
+
+    /// The log without the lines a module's link writes when it cannot reach
+    /// the module: whether a link gets that far before the close is a race,
+    /// and none of it is about the settings.
+    static std::string WithoutLinkNews(const std::string& log)
+    {
+        std::string kept;
+        std::size_t at = 0;
+        while (at < log.size()) {
+            std::size_t end = log.find('\n', at);
+            end = end == std::string::npos ? log.size() : end + 1;
+            const std::string line = log.substr(at, end - at);
+            if (line.rfind("qel-modbus: board ", 0) != 0 ||
+                line.find(") is down: ") == std::string::npos)
+                kept += line;
+            at = end;
+        }
+        return kept;
     }
     std::string Path() const { return (dir.Path() / "qel.conf").string(); }
 
