@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -150,16 +151,12 @@ protected:
     /// and none of it is about the settings.
     static std::string WithoutLinkNews(const std::string& log)
     {
+        std::istringstream lines(log);
         std::string kept;
-        std::size_t at = 0;
-        while (at < log.size()) {
-            std::size_t end = log.find('\n', at);
-            end = end == std::string::npos ? log.size() : end + 1;
-            const std::string line = log.substr(at, end - at);
+        for (std::string line; std::getline(lines, line);) {
             if (line.rfind("qel-modbus: board ", 0) != 0 ||
                 line.find(") is down: ") == std::string::npos)
-                kept += line;
-            at = end;
+                kept += line + '\n';
         }
         return kept;
     }

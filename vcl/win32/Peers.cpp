@@ -308,8 +308,7 @@ public:
         if (hwnd_ == nullptr)
             return;
         SetWindowPos(hwnd_, nullptr, Scale(bounds_.Left), Scale(bounds_.Top), Scale(bounds_.Width),
-                     Scale(bounds_.Height + listRows_ * std::max(itemHeight_, 1) + 2),
-                     SWP_NOZORDER | SWP_NOACTIVATE);
+                     DroppedHeight(), SWP_NOZORDER | SWP_NOACTIVATE);
         SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(FontOf(font_)), TRUE);
         SizeRows();
     }
@@ -324,6 +323,11 @@ public:
     }
 
 private:
+    /// The window's height: the closed box and its dropped list.
+    int DroppedHeight() const
+    {
+        return Scale(bounds_.Height + listRows_ * std::max(itemHeight_, 1) + 2);
+    }
     // The field's height makes the closed box the described height; the
     // list's rows are the described row height. The window is sized again
     // after: the control takes the dropped list's height from the window's
@@ -334,8 +338,7 @@ private:
         SendMessageW(hwnd_, CB_SETITEMHEIGHT, WPARAM(-1), Scale(bounds_.Height) - border);
         if (itemHeight_ > 0)
             SendMessageW(hwnd_, CB_SETITEMHEIGHT, 0, Scale(itemHeight_));
-        SetWindowPos(hwnd_, nullptr, 0, 0, Scale(bounds_.Width),
-                     Scale(bounds_.Height + listRows_ * std::max(itemHeight_, 1) + 2),
+        SetWindowPos(hwnd_, nullptr, 0, 0, Scale(bounds_.Width), DroppedHeight(),
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
 
