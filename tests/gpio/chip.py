@@ -1,0 +1,498 @@
+#!/usr/bin/python3
+"""GPIO chips with a loopback plug, for a kernel that has no GPIO: umockdev
+provides each chip's sysfs entries and /dev/gpiochipN, this answers the chip's
+ioctls in both versions of the kernel's uAPI, and shim.c (preloaded before
+umockdev) gives each line request a descriptor of its own.
+
+    chip.py --shim SHIM.so [--chip LABEL:LINES]... -- COMMAND ARG...
+
+runs COMMAND in the testbed and exits with its status. Each --chip adds the
+next chip (gpiochip0, gpiochip1, ...); without any, one 32-line chip labelled
+"diodemo-loopback". A chip of N lines has N/2 outputs, lines 0 to N/2-1, named
+DO0, DO1, ..., and N/2 inputs, lines N/2 to N-1, named DI0, DI1, ...; the plug
+wires output k to input k.
+
+The kernel's rules that a program sees are kept: a line is held by one
+request at a time (EBUSY for the next), an input cannot be driven (EIO when
+asked for as an output, EPERM when set), a released output no longer drives
+its input, and a chip that is gone answers ENODEV. An input reads what its
+output drives: push-pull drives both levels, open-drain only low, open-source
+only high; an input no output drives reads its bias (pull-up high, otherwise
+low). Active-low inverts a line's value both ways. Edge events and a change of
+a request's configuration are not modelled (ENOTTY).
+
+The command controls the testbed through the socket whose descriptor is in
+$GPIO_FIXTURE, one line a command, each answered with "ok" or "error WHY":
+    vanish N           chip N is removed: its node and sysfs entries go, its
+                       open descriptors answer ENODEV
+    restore N          chip N is back, every line released
+    group N GID        chip N's node belongs to group GID, mode 0660, and the
+                       testbed is open to other users (who cannot open it)
+"""
+
+import ctypes
+import errno
+import os
+import socket
+import subprocess
+import sys
+
+import gi
+
+gi.require_version('UMockdev', '1.0')
+from gi.repository import GLib, UMockdev  # noqa: E402
+
+
+# <linux/gpio.h>, the structures the handler reads and writes.
+class ChipInfo(ctypes.Structure):
+    _fields_ = [('name', ctypes.c_char * 32), ('label', ctypes.c_char * 32),
+                ('lines', ctypes.c_uint32)]
+
+
+class LineInfoV1(ctypes.Structure):
+    _fields_ = [('line_offset', ctypes.c_uint32), ('flags', ctypes.c_uint32),
+                ('name', ctypes.c_char * 32), ('consumer', ctypes.c_char * 32)]
+
+
+class HandleRequest(ctypes.Structure):
+    _fields_ = [('lineoffsets', ctypes.c_uint32 * 64), ('flags', ctypes.c_uint32),
+                ('default_values', ctypes.c_uint8 * 64), ('consumer_label', ctypes.c_char * 32),
+                ('lines', ctypes.c_uint32), ('fd', ctypes.c_int)]
+
+
+class HandleData(ctypes.Structure):
+    _fields_ = [('values', ctypes.c_uint8 * 64)]
+
+
+class Attribute(ctypes.Structure):
+    _fields_ = [('id', ctypes.c_uint32), ('padding', ctypes.c_uint32), ('value', ctypes.c_uint64)]
+
+
+class ConfigAttribute(ctypes.Structure):
+    _fields_ = [('attr', Attribute), ('mask', ctypes.c_uint64)]
+
+
+class LineConfig(ctypes.Structure):
+    _fields_ = [('flags', ctypes.c_uint64), ('num_attrs', ctypes.c_uint32),
+                ('padding', ctypes.c_uint32 * 5), ('attrs', ConfigAttribute * 10)]
+
+
+class LineRequestV2(ctypes.Structure):
+    _fields_ = [('offsets', ctypes.c_uint32 * 64), ('consumer', ctypes.c_char * 32),
+                ('config', LineConfig), ('num_lines', ctypes.c_uint32),
+                ('event_buffer_size', ctypes.c_uint32), ('padding', ctypes.c_uint32 * 5),
+                ('fd', ctypes.c_int32)]
+
+
+class LineInfoV2(ctypes.Structure):
+    _fields_ = [('name', ctypes.c_char * 32), ('consumer', ctypes.c_char * 32),
+                ('offset', ctypes.c_uint32), ('num_attrs', ctypes.c_uint32),
+                ('flags', ctypes.c_uint64), ('attrs', Attribute * 10),
+                ('padding', ctypes.c_uint32 * 4)]
+
+
+class LineValues(ctypes.Structure):
+    _fields_ = [('bits', ctypes.c_uint64), ('mask', ctypes.c_uint64)]
+
+
+def _ioc(direction, nr, structure):
+    size = structure if isinstance(structure, int) else ctypes.sizeof(structure)
+    return (direction << 30) | (size << 16) | (0xB4 << 8) | nr
+
+
+R, W, RW = 2, 1, 3
+GET_CHIPINFO = _ioc(R, 0x01, ChipInfo)
+GET_LINEINFO = _ioc(RW, 0x02, LineInfoV1)
+GET_LINEHANDLE = _ioc(RW, 0x03, HandleRequest)
+HANDLE_GET_VALUES = _ioc(RW, 0x08, HandleData)
+HANDLE_SET_VALUES = _ioc(RW, 0x09, HandleData)
+V2_GET_LINEINFO = _ioc(RW, 0x05, LineInfoV2)
+V2_GET_LINE = _ioc(RW, 0x07, LineRequestV2)
+V2_GET_VALUES = _ioc(RW, 0x0E, LineValues)
+V2_SET_VALUES = _ioc(RW, 0x0F, LineValues)
+BIND = _ioc(W, 0xF0, 4)  # shim.c's FIXTURE_BIND_IOCTL
+RELEASE = _ioc(0, 0xF1, 0)  # and its FIXTURE_RELEASE_IOCTL
+
+# The line flags of both versions, as one set of names.
+V1_REQUEST = {'input': 1 << 0, 'output': 1 << 1, 'active_low': 1 << 2, 'open_drain': 1 << 3,
+              'open_source': 1 << 4, 'pull_up': 1 << 5, 'pull_down': 1 << 6,
+              'bias_disabled': 1 << 7}
+V1_INFO = {'used': 1 << 0, 'output': 1 << 1, 'active_low': 1 << 2, 'open_drain': 1 << 3,
+           'open_source': 1 << 4, 'pull_up': 1 << 5, 'pull_down': 1 << 6,
+           'bias_disabled': 1 << 7}
+V2 = {'used': 1 << 0, 'active_low': 1 << 1, 'input': 1 << 2, 'output': 1 << 3,
+      'edge_rising': 1 << 4, 'edge_falling': 1 << 5, 'open_drain': 1 << 6,
+      'open_source': 1 << 7, 'pull_up': 1 << 8, 'pull_down': 1 << 9, 'bias_disabled': 1 << 10}
+V2_ATTR_FLAGS, V2_ATTR_VALUES, V2_ATTR_DEBOUNCE = 1, 2, 3
+
+
+def names(bits, table):
+    return {name for name, bit in table.items() if bits & bit}
+
+
+def bits(flags, table):
+    return sum(table[name] for name in flags if name in table)
+
+
+class Refused(Exception):
+    def __init__(self, code):
+        super().__init__(os.strerror(code))
+        self.code = code
+
+
+def check_flags(flags):
+    """The kernel's checks of one line's request flags."""
+    if 'edge_rising' in flags or 'edge_falling' in flags:
+        raise Refused(errno.ENOTTY)  # events are not modelled
+    if {'input', 'output'} <= flags or {'open_drain', 'open_source'} <= flags:
+        raise Refused(errno.EINVAL)
+    if ('open_drain' in flags or 'open_source' in flags) and 'output' not in flags:
+        raise Refused(errno.EINVAL)
+    if len(flags & {'pull_up', 'pull_down', 'bias_disabled'}) > 1:
+        raise Refused(errno.EINVAL)
+    if flags & {'pull_up', 'pull_down', 'bias_disabled'} and not flags & {'input', 'output'}:
+        raise Refused(errno.EINVAL)
+
+
+class Request:
+    """One line request: its lines in order, each line's flags, and the value
+    each output is set to (logical, before active-low)."""
+
+    def __init__(self, chip, offsets, flags, values, consumer):
+        self.chip, self.offsets, self.flags, self.consumer = chip, offsets, flags, consumer
+        self.values = values
+
+    def get(self, index):
+        offset, flags = self.offsets[index], self.flags[index]
+        level = (self.chip.driven(offset) if 'output' in flags else self.chip.level(offset))
+        return level ^ ('active_low' in flags)
+
+    def set(self, index, value):
+        if 'output' not in self.flags[index]:
+            raise Refused(errno.EPERM)
+        self.values[index] = value
+
+
+class Chip:
+    def __init__(self, number, label, lines):
+        self.number, self.label, self.lines = number, label, lines
+        self.name = 'gpiochip%d' % number
+        self.node = '/dev/' + self.name
+        self.half = lines // 2
+        self.held = {}  # offset: (request, index in it)
+        self.present = False
+
+    def line_name(self, offset):
+        return ('DO%d' % offset) if offset < self.half else ('DI%d' % (offset - self.half))
+
+    def driven(self, offset):
+        """What the output at `offset` drives: 0, 1, or None for nothing."""
+        held = self.held.get(offset)
+        if held is None:
+            return None
+        request, index = held
+        flags = request.flags[index]
+        if 'output' not in flags:
+            return None
+        level = request.values[index] ^ ('active_low' in flags)
+        if ('open_drain' in flags and level) or ('open_source' in flags and not level):
+            return None
+        return level
+
+    def level(self, offset):
+        """The physical level of an input: its output's, or its bias."""
+        if offset < self.half:
+            driven = self.driven(offset)
+            return driven if driven is not None else 0
+        driven = self.driven(offset - self.half)
+        if driven is not None:
+            return driven
+        held = self.held.get(offset)
+        return int(held is not None and 'pull_up' in held[0].flags[held[1]])
+
+    def info(self, offset):
+        """(name, consumer, flags) of a line, as the kernel reports it."""
+        held = self.held.get(offset)
+        if held is None:
+            return self.line_name(offset), '', {'input'}
+        request, index = held
+        flags = set(request.flags[index]) | {'used'}
+        if 'output' not in flags:
+            flags.add('input')
+        return self.line_name(offset), request.consumer, flags
+
+    def request(self, offsets, flags, values, consumer):
+        if not 0 < len(offsets) <= 64:
+            raise Refused(errno.EINVAL)
+        for offset, line_flags in zip(offsets, flags):
+            if offset >= self.lines:
+                raise Refused(errno.EINVAL)
+            check_flags(line_flags)
+            if offset >= self.half and 'output' in line_flags:
+                raise Refused(errno.EIO)  # the card cannot drive an input
+        if len(set(offsets)) != len(offsets) or any(o in self.held for o in offsets):
+            raise Refused(errno.EBUSY)
+        request = Request(self, list(offsets), flags, values, consumer or '?')
+        for index, offset in enumerate(offsets):
+            self.held[offset] = (request, index)
+        return request
+
+    def release(self, request):
+        for offset in request.offsets:
+            if self.held.get(offset, (None,))[0] is request:
+                del self.held[offset]
+
+
+def c_text(raw):
+    return raw.decode(errors='replace')
+
+
+class Handler(UMockdev.IoctlBase):
+    """Answers one chip's ioctls: the chip's own on its node's clients, the
+    line request's on the clients shim.c binds to one."""
+
+    def __init__(self, chip, pending):
+        super().__init__()
+        self.chip = chip
+        self.pending = pending  # token: request, shared by every chip
+        self.bound = {}  # client: its request
+        self.connect('client-vanished', self.vanished)
+
+    def vanished(self, _handler, client):
+        request = self.bound.pop(client, None)
+        if request is not None:
+            request.chip.release(request)
+
+    def do_handle_ioctl(self, client):
+        try:
+            if not self.chip.present:
+                raise Refused(errno.ENODEV)
+            result = self.answer(client, client.get_request(), client.get_arg())
+            client.complete(result, 0)
+        except Refused as refused:
+            client.complete(-1, refused.code)
+        return True
+
+    def read(self, arg, structure):
+        data = arg.resolve(0, ctypes.sizeof(structure))
+        return data, structure.from_buffer_copy(bytes(data.retrieve()))
+
+    @staticmethod
+    def write(data, value):
+        data.update(0, bytes(value))
+
+    def answer(self, client, number, arg):
+        request = self.bound.get(client)
+        if number == BIND:
+            data = arg.resolve(0, 4)
+            token = int.from_bytes(bytes(data.retrieve()), 'little')
+            if request is not None or token not in self.pending:
+                raise Refused(errno.EINVAL)
+            self.bound[client] = self.pending.pop(token)
+            return 0
+        if request is not None and number == RELEASE:
+            request.chip.release(request)
+            return 0
+        if request is not None:
+            return self.answer_request(request, number, arg)
+        chip = self.chip
+        if number == GET_CHIPINFO:
+            data, info = self.read(arg, ChipInfo)
+            info.name, info.label, info.lines = chip.name.encode(), chip.label.encode(), chip.lines
+            self.write(data, info)
+        elif number in (GET_LINEINFO, V2_GET_LINEINFO):
+            v2 = number == V2_GET_LINEINFO
+            data, info = self.read(arg, LineInfoV2 if v2 else LineInfoV1)
+            offset = info.offset if v2 else info.line_offset
+            if offset >= chip.lines:
+                raise Refused(errno.EINVAL)
+            name, consumer, flags = chip.info(offset)
+            info.name, info.consumer = name.encode(), consumer.encode()[:31]
+            info.flags = bits(flags, V2 if v2 else V1_INFO)
+            self.write(data, info)
+        elif number == GET_LINEHANDLE:
+            data, asked = self.read(arg, HandleRequest)
+            flags = names(asked.flags, V1_REQUEST)
+            count = asked.lines
+            offsets = list(asked.lineoffsets)[:count] if count <= 64 else []
+            values = [int(bool(v)) for v in list(asked.default_values)[:count]]
+            made = chip.request(offsets, [set(flags)] * count, values,
+                                c_text(asked.consumer_label))
+            asked.fd = self.token(made)
+            self.write(data, asked)
+        elif number == V2_GET_LINE:
+            data, asked = self.read(arg, LineRequestV2)
+            count = asked.num_lines
+            offsets = list(asked.offsets)[:count] if count <= 64 else []
+            config = asked.config
+            flags = [names(config.flags, V2) for _ in offsets]
+            values = [0] * len(offsets)
+            if config.num_attrs > 10:
+                raise Refused(errno.EINVAL)
+            for attribute in list(config.attrs)[:config.num_attrs]:
+                for index in range(len(offsets)):
+                    if not attribute.mask & (1 << index):
+                        continue
+                    if attribute.attr.id == V2_ATTR_FLAGS:
+                        flags[index] = names(attribute.attr.value, V2)
+                    elif attribute.attr.id == V2_ATTR_VALUES:
+                        values[index] = (attribute.attr.value >> index) & 1
+            made = chip.request(offsets, flags, values, c_text(asked.consumer))
+            asked.fd = self.token(made)
+            self.write(data, asked)
+        else:
+            raise Refused(errno.ENOTTY)
+        return 0
+
+    def token(self, request):
+        token = 1
+        while token in self.pending:
+            token += 1
+        self.pending[token] = request
+        return token
+
+    def answer_request(self, request, number, arg):
+        count = len(request.offsets)
+        if number == HANDLE_GET_VALUES:
+            data, values = self.read(arg, HandleData)
+            for index in range(count):
+                values.values[index] = request.get(index)
+            self.write(data, values)
+        elif number == HANDLE_SET_VALUES:
+            data, values = self.read(arg, HandleData)
+            if any('output' not in flags for flags in request.flags):
+                raise Refused(errno.EPERM)
+            for index in range(count):
+                request.set(index, int(bool(values.values[index])))
+        elif number in (V2_GET_VALUES, V2_SET_VALUES):
+            data, values = self.read(arg, LineValues)
+            chosen = [index for index in range(count) if values.mask & (1 << index)]
+            if not chosen:
+                raise Refused(errno.EINVAL)
+            if number == V2_GET_VALUES:
+                values.bits = sum(request.get(index) << index for index in chosen)
+                self.write(data, values)
+            else:
+                if any('output' not in request.flags[index] for index in chosen):
+                    raise Refused(errno.EPERM)
+                for index in chosen:
+                    request.set(index, (values.bits >> index) & 1)
+        else:
+            raise Refused(errno.ENOTTY)
+        return 0
+
+
+class Testbed:
+    def __init__(self, chips):
+        self.testbed = UMockdev.Testbed.new()
+        self.root = self.testbed.get_root_dir()
+        self.pending = {}
+        self.chips = [Chip(number, label, lines) for number, (label, lines) in enumerate(chips)]
+        self.handlers = [Handler(chip, self.pending) for chip in self.chips]
+        self.sysfs = {}
+        for chip in self.chips:
+            self.add(chip)
+
+    def add(self, chip):
+        number = str(chip.number)
+        self.sysfs[chip.number] = self.testbed.add_device(
+            'gpio', chip.name, None, ['dev', '254:%s\n' % number, 'label', chip.label + '\n',
+                                      'ngpio', '%d\n' % chip.lines, 'base', '0\n'],
+            ['DEVNAME', chip.node, 'MAJOR', '254', 'MINOR', number])
+        # umockdev makes the node known (dev/.node) but leaves no file for a
+        # listing of /dev to find, nor one for open() to check the mode of.
+        open(self.root + chip.node, 'w').close()
+        os.chmod(self.root + chip.node, 0o666)
+        self.testbed.attach_ioctl(chip.node, self.handlers[chip.number])
+        chip.present = True
+
+    def vanish(self, chip):
+        chip.present = False
+        self.testbed.detach_ioctl(chip.node)
+        self.testbed.remove_device(self.sysfs.pop(chip.number))
+        if os.path.exists(self.root + chip.node):
+            os.unlink(self.root + chip.node)
+
+    def restore(self, chip):
+        chip.held.clear()
+        self.add(chip)
+
+    def group(self, chip, gid):
+        os.chown(self.root + chip.node, 0, gid)
+        os.chmod(self.root + chip.node, 0o660)
+        # Another user must reach the node to be refused by its mode, and
+        # reach the handler's sockets once it is let in.
+        for folder, _dirs, files in os.walk(self.root):
+            os.chmod(folder, 0o755)
+            for name in files:
+                path = os.path.join(folder, name)
+                if not os.path.islink(path) and path.startswith(self.root + '/ioctl'):
+                    os.chmod(path, 0o777)
+
+    def command(self, line):
+        words = line.split()
+        try:
+            chip = self.chips[int(words[1])]
+            if words[0] == 'vanish' and len(words) == 2:
+                self.vanish(chip)
+            elif words[0] == 'restore' and len(words) == 2:
+                self.restore(chip)
+            elif words[0] == 'group' and len(words) == 3:
+                self.group(chip, int(words[2]))
+            else:
+                return 'error unknown command'
+        except (IndexError, ValueError, OSError, GLib.Error) as error:
+            return 'error %s' % error
+        return 'ok'
+
+
+def main(argv):
+    shim, chips = None, []
+    while argv and argv[0] != '--':
+        option, value, argv = argv[0], argv[1] if len(argv) > 1 else '', argv[2:]
+        if option == '--shim':
+            shim = os.path.abspath(value)
+        elif option == '--chip':
+            label, _, lines = value.rpartition(':')
+            chips.append((label, int(lines)))
+        else:
+            sys.exit('chip.py: unknown option ' + option)
+    command = argv[1:]
+    if shim is None or not command:
+        sys.exit(__doc__)
+    testbed = Testbed(chips or [('diodemo-loopback', 32)])
+
+    ours, theirs = socket.socketpair()
+    environment = dict(os.environ, UMOCKDEV_DIR=testbed.root, GPIO_FIXTURE=str(theirs.fileno()),
+                       LD_PRELOAD=shim + ' libumockdev-preload.so.0')
+    child = subprocess.Popen(command, env=environment, pass_fds=[theirs.fileno()])
+    theirs.close()
+
+    loop = GLib.MainLoop()
+    status = []
+    received = bytearray()
+
+    def on_command(_channel, condition):
+        data = ours.recv(4096) if condition & GLib.IO_IN else b''
+        if not data:
+            return False
+        received.extend(data)
+        while b'\n' in received:
+            line, _, rest = bytes(received).partition(b'\n')
+            received[:] = rest
+            ours.sendall(testbed.command(line.decode()).encode() + b'\n')
+        return True
+
+    def on_exit(_pid, code):
+        status.append(os.waitstatus_to_exitcode(code) if code >= 0 else 1)
+        loop.quit()
+
+    GLib.io_add_watch(GLib.IOChannel.unix_new(ours.fileno()), GLib.PRIORITY_DEFAULT,
+                      GLib.IO_IN | GLib.IO_HUP | GLib.IO_ERR, on_command)
+    GLib.child_watch_add(GLib.PRIORITY_DEFAULT, child.pid, on_exit)
+    loop.run()
+    return max(status[0], 0) if status[0] >= 0 else 128 - status[0]
+
+
+if __name__ == '__main__':
+    sys.exit(main(sys.argv[1:]))
