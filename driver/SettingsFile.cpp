@@ -84,6 +84,8 @@ struct SettingsReader
             return ReadSettings{std::nullopt, path + ":" + std::to_string(line) + ": " + why};
         };
         std::vector<Section> sections(1);
+        std::vector<RawSection> gpio;
+        bool inGpio = false; // the lines since the last section's start are gpio's
         unsigned number = 0;
         for (std::size_t start = 0; start < text.size() || number == 0;) {
             const std::size_t end = std::min(text.find('\n', start), text.size());
@@ -96,10 +98,14 @@ struct SettingsReader
             if (line.empty() || line.starts_with('#'))
                 continue;
             if (line.starts_with('[')) {
-                if (line != "[module]")
+                inGpio = line == "[gpio]";
+                if (inGpio)
+                    gpio.push_back({number, {}});
+                else if (line == "[module]")
+                    sections.push_back({number, {}});
+                else
                     return fail(number, "unknown section '" + std::string(line) +
-                                            "' (the one section is [module])");
-                sections.push_back({number, {}});
+                                            "' (the sections are [module] and [gpio])");
                 continue;
             }
             const auto equals = line.find('=');
@@ -107,6 +113,10 @@ struct SettingsReader
                 return fail(number, "'" + std::string(line) + "' is not key = value");
             const std::string_view name = Trimmed(line.substr(0, equals));
             const std::string value(Trimmed(line.substr(equals + 1)));
+            if (inGpio) {
+                gpio.back().lines.push_back({std::string(name), value, number});
+                continue;
+            }
             const Key* key = Find(keys, name);
             if (key == nullptr)
                 return fail(number, "unknown key '" + std::string(name) + "'");
@@ -127,6 +137,7 @@ struct SettingsReader
 
         SettingsFile file;
         file.path_ = path;
+        file.gpio_ = std::move(gpio);
         for (const auto& [name, given] : sections.front().given)
             file.values_[Find(keys, name)->variable] = given.value;
         const std::span<const Section> modules = std::span(sections).subspan(1);
@@ -219,6 +230,11 @@ const SettingsFile*& InUse()
 void UseSettingsFile(const SettingsFile* file)
 {
     InUse() = file;
+}
+
+const SettingsFile* SettingsFileInUse()
+{
+    return InUse();
 }
 
 const char* Setting(const char* variable)

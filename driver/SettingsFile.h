@@ -14,6 +14,8 @@
 // next module, board k being the k-th. Every key is a row of a table
 // (Key below): its name, the variable of the same meaning, and its parser, so
 // a new setting is one row. A variable that is set overrides its key.
+// A "[gpio]" line starts a section of the GPIO backend's, whose lines are
+// kept as written for that backend's own table (driver/gpio/Section.h).
 //
 // The file is read at each open and never written; a value is only ever
 // text for its parser (a path names a file or device, nothing more).
@@ -26,6 +28,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qel {
 
@@ -45,6 +48,20 @@ struct Key
     std::string (*check)(std::string_view value);
 };
 
+/// A section kept for its backend to read: its "key = value" lines as
+/// written, blanks around key and value dropped, with their line numbers.
+struct RawSection
+{
+    struct Line
+    {
+        std::string key;
+        std::string value;
+        unsigned number;
+    };
+    unsigned line; // of its "[gpio]"
+    std::vector<Line> lines;
+};
+
 /// A settings file as read: each key's value, by the key's variable.
 class SettingsFile
 {
@@ -52,11 +69,14 @@ public:
     /// The file's value for the key of `variable`, or nullptr.
     const char* Find(std::string_view variable) const;
     const std::string& Path() const { return path_; }
+    /// The [gpio] sections, in the file's order.
+    const std::vector<RawSection>& GpioSections() const { return gpio_; }
 
 private:
     friend struct SettingsReader;
     std::string path_;
     std::map<std::string, std::string, std::less<>> values_;
+    std::vector<RawSection> gpio_;
 };
 
 /// The file's settings, or the one line to log, naming the file, the line
@@ -84,5 +104,7 @@ ReadSettings FindSettingsFile(const Environment& environment, std::span<const Ke
 /// (nullptr for neither). `file` is the one in use, nullptr for none.
 const char* Setting(const char* variable);
 void UseSettingsFile(const SettingsFile* file);
+/// The file in use while the driver opens, nullptr for none.
+const SettingsFile* SettingsFileInUse();
 
 } // namespace qel

@@ -180,7 +180,7 @@ TEST_F(ThroughTheLibrary, EachMalformedLineFailsTheOpenWithOneLineNamingFileLine
     } cases[] = {
         {"tabel = bits\n", "1: unknown key 'tabel'"},
         {"# the table\n\ntable bits\n", "3: 'table bits' is not key = value"},
-        {"[modules]\n", "1: unknown section '[modules]' (the one section is [module])"},
+        {"[modules]\n", "1: unknown section '[modules]' (the sections are [module] and [gpio])"},
         {"table = bit\n", "1: table='bit': is neither 'bits' nor 'registers'"},
         {"table =\n", "1: table='': is neither 'bits' nor 'registers'"},
         {"timeout_ms = 50 # ms\n",
