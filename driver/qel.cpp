@@ -10,6 +10,9 @@
 #if QEL_WITH_MODBUS
 #include "modbus/ModbusBackend.h"
 #endif
+#if QEL_WITH_GPIO
+#include "gpio/GpioBackend.h"
+#endif
 #include "sim/SimBackend.h"
 
 #include <cstdlib>
@@ -43,6 +46,9 @@ constexpr Choice kBackends[] = {
     {"modbus", "QEL_MODBUS", qelmodbus::OpenFromEnvironment, qelmodbus::Keys},
 #endif
     {"sim", nullptr, qelsim::OpenFromEnvironment, qelsim::Keys},
+#if QEL_WITH_GPIO // chosen by name alone, after the stand-in
+    {"gpio", "", qelgpio::OpenFromEnvironment, qelgpio::Keys},
+#endif
 };
 
 // The prefix of the messages about the settings file, before any backend is chosen.
