@@ -21,8 +21,14 @@ only high; an input no output drives reads its bias (pull-up high, otherwise
 low). Active-low inverts a line's value both ways. Edge events and a change of
 a request's configuration are not modelled (ENOTTY).
 
-The command controls the testbed through the socket whose descriptor is in
-$GPIO_FIXTURE, one line a command, each answered with "ok" or "error WHY":
+The command controls and watches the testbed through the socket whose
+descriptor is in $GPIO_FIXTURE, one line a command, each answered with "ok"
+(followed by a blank and the answer, for a question) or "error WHY":
+    levels N           chip N's lines' levels, a 0 or 1 for each, line 0's
+                       first: what a meter on the card's pins would show
+    consumer N OFFSET  the consumer name of whoever holds that line ("" for
+                       no one)
+    requests N         how many line requests chip N has been asked for
     vanish N           chip N is removed: its node and sysfs entries go, its
                        open descriptors answer ENODEV
     restore N          chip N is back, every line released
@@ -181,6 +187,8 @@ class Chip:
         self.half = lines // 2
         self.held = {}  # offset: (request, index in it)
         self.present = False
+        self.attached = False
+        self.requests = 0  # asked for, granted or not
 
     def line_name(self, offset):
         return ('DO%d' % offset) if offset < self.half else ('DI%d' % (offset - self.half))
@@ -200,14 +208,13 @@ class Chip:
         return level
 
     def level(self, offset):
-        """The physical level of an input: its output's, or its bias."""
-        if offset < self.half:
-            driven = self.driven(offset)
-            return driven if driven is not None else 0
-        driven = self.driven(offset - self.half)
+        """The level of a line: that of the wire between output k and input
+        k, driven by the output or else pulled by the input's bias."""
+        output = offset % self.half
+        driven = self.driven(output)
         if driven is not None:
             return driven
-        held = self.held.get(offset)
+        held = self.held.get(output + self.half)
         return int(held is not None and 'pull_up' in held[0].flags[held[1]])
 
     def info(self, offset):
@@ -222,6 +229,7 @@ class Chip:
         return self.line_name(offset), request.consumer, flags
 
     def request(self, offsets, flags, values, consumer):
+        self.requests += 1
         if not 0 < len(offsets) <= 64:
             raise Refused(errno.EINVAL)
         for offset, line_flags in zip(offsets, flags):
@@ -256,16 +264,25 @@ class Handler(UMockdev.IoctlBase):
         self.chip = chip
         self.pending = pending  # token: request, shared by every chip
         self.bound = {}  # client: its request
+        # A client of a chip that has gone stays dead when the chip is back,
+        # as a descriptor of a kernel's chip does.
+        self.generation = 0
+        self.born = {}  # client: the generation it connected in
+        self.connect('client-connected', self.connected)
         self.connect('client-vanished', self.vanished)
 
+    def connected(self, _handler, client):
+        self.born[client] = self.generation
+
     def vanished(self, _handler, client):
+        self.born.pop(client, None)
         request = self.bound.pop(client, None)
         if request is not None:
             request.chip.release(request)
 
     def do_handle_ioctl(self, client):
         try:
-            if not self.chip.present:
+            if not self.chip.present or self.born.get(client, self.generation) != self.generation:
                 raise Refused(errno.ENODEV)
             result = self.answer(client, client.get_request(), client.get_arg())
             client.complete(result, 0)
@@ -403,12 +420,16 @@ class Testbed:
         # listing of /dev to find, nor one for open() to check the mode of.
         open(self.root + chip.node, 'w').close()
         os.chmod(self.root + chip.node, 0o666)
-        self.testbed.attach_ioctl(chip.node, self.handlers[chip.number])
+        if not chip.attached:
+            self.testbed.attach_ioctl(chip.node, self.handlers[chip.number])
+            chip.attached = True
         chip.present = True
 
     def vanish(self, chip):
+        # The handler stays attached, answering ENODEV, as the kernel answers
+        # the descriptors still open on a chip that has gone.
         chip.present = False
-        self.testbed.detach_ioctl(chip.node)
+        self.handlers[chip.number].generation += 1
         self.testbed.remove_device(self.sysfs.pop(chip.number))
         if os.path.exists(self.root + chip.node):
             os.unlink(self.root + chip.node)
@@ -439,6 +460,13 @@ class Testbed:
                 self.restore(chip)
             elif words[0] == 'group' and len(words) == 3:
                 self.group(chip, int(words[2]))
+            elif words[0] == 'levels' and len(words) == 2:
+                return 'ok ' + ''.join(str(chip.level(offset)) for offset in range(chip.lines))
+            elif words[0] == 'consumer' and len(words) == 3:
+                held = chip.held.get(int(words[2]))
+                return 'ok ' + (held[0].consumer if held else '')
+            elif words[0] == 'requests' and len(words) == 2:
+                return 'ok %d' % chip.requests
             else:
                 return 'error unknown command'
         except (IndexError, ValueError, OSError, GLib.Error) as error:
