@@ -135,7 +135,7 @@ std::optional<Board::Failure> Board::Request(std::vector<Held>& held,
                 const auto offset = Offset(ref.name);
                 if (!offset)
                     return Failure{Outage::Refused,
-                                   ChipName() + " has no line named '" + ref.name + "'"};
+                                   ChipName() + ": no line is called '" + ref.name + "'"};
                 into.offsets.push_back(*offset);
             } else if (ref.offset >= chip_->Lines()) {
                 return Failure{Outage::Refused,
@@ -216,7 +216,7 @@ void Board::Lost(int error, Clock::time_point now)
     const std::string chip = ChipName();
     Release();
     if (error == ENODEV)
-        Down({Outage::Missing, chip + " is gone (the card removed, or its driver unbound)"}, now);
+        Down({Outage::Missing, chip + " is gone (a card taken out, or its driver stopped)"}, now);
     else
         Down({Outage::Refused, chip + ": " + std::strerror(error)}, now);
 }

@@ -161,8 +161,8 @@ TEST_F(GpioFailures, AChipThatGoesAwayIsOneLineAndIsFoundAgainByItsLabel)
     ASSERT_TRUE(SendUntil(qel::kOk));
     ASSERT_EQ(QEL_ReceiveRABoard(0, 0, 8, &word), 0);
     EXPECT_EQ(word, 0x0001);
-    EXPECT_EQ(log.Text(), "qel-gpio: board 0 is down: gpiochip0 [diodemo-loopback] is gone (the "
-                          "card removed, or its driver unbound); trying again once a second\n"
+    EXPECT_EQ(log.Text(), "qel-gpio: board 0 is down: gpiochip0 [diodemo-loopback] is gone (a "
+                          "card taken out, or its driver stopped); trying again once a second\n"
                           "qel-gpio: board 0 is back\n");
 }
 
@@ -179,7 +179,7 @@ TEST_F(GpioFailures, WhatABoardNamesThatIsNotThereFailsItsCallsNotTheOpen)
         {Lines("/dev/gpiochip7"),
          "/dev/gpiochip7 does not exist (gpiodetect lists the chips there are)"},
         {"[gpio]\nchip = gpiochip0\nport0.send0 = DO0 DO99\n",
-         "gpiochip0 [diodemo-loopback] has no line named 'DO99'"},
+         "gpiochip0 [diodemo-loopback]: no line is called 'DO99'"},
         {"[gpio]\nchip = gpiochip0\nport0.send0 = 31-32\n",
          "gpiochip0 [diodemo-loopback] has 32 lines, so no line 32"},
         {"[gpio]\nchip = /dev/gpiochip0\nport0.send0 = 15-16\n",

@@ -213,7 +213,7 @@ TEST_F(ThroughTheLibrary, EachMalformedLineFailsTheOpenWithOneLineNamingFileLine
         {"[module]\naddress = h:99999\n",
          "2: address='h:99999': port '99999' of 'h:99999' is not a number from 1 to 65535"},
         {"[module]\naddress = a,b\n", "2: address='a,b': 'a,b' in 'a,b' is not a host name"},
-        {"backend = tcp\n", "1: backend='tcp': is not one of 'modbus' 'sim'"},
+        {"backend = tcp\n", "1: backend='tcp': is not one of 'modbus' 'sim' 'gpio'"},
         {"record = \n", "1: record='': names no file"},
         {"sim_boards = -1\n", "1: sim_boards='-1': is not a number from 0 to 65535"},
         {"sim_init_status = 1\x01\n",
@@ -321,7 +321,8 @@ TEST_F(ThroughTheLibrary, AMalformedVariableIsNamedAsTheVariableOverTheFile)
         const char* value;
         std::string line;
     } cases[] = {
-        {"QEL_BACKEND", "tcp", "qel-settings: QEL_BACKEND='tcp': is not one of 'modbus' 'sim'\n"},
+        {"QEL_BACKEND", "tcp",
+         "qel-settings: QEL_BACKEND='tcp': is not one of 'modbus' 'sim' 'gpio'\n"},
         {"QEL_MODBUS_TABLE", "x",
          "qel-modbus: QEL_MODBUS_TABLE='x': is neither 'bits' nor 'registers'\n"},
     };
