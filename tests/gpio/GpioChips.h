@@ -4,6 +4,11 @@
 // commands on the socket named by $GPIO_FIXTURE. Run any other way it finds
 // no chips, and says so.
 //
+// On a kernel with gpio-sim, tests/gpio/gpiosim.py makes the same chips of
+// the kernel's simulator and answers the same commands; its plug is the
+// fixture copying each output's level to its input (Plug), and it has no
+// input-only lines and counts no requests (Models).
+//
 // Chip N of a chip.py run of LINES lines has outputs 0 to LINES/2-1 (named
 // DO0, ...) wired to inputs LINES/2 to LINES-1 (DI0, ...), output k to input
 // LINES/2+k.
@@ -41,6 +46,23 @@ public:
             answer += c;
         return answer;
     }
+
+    /// The answer to a question, without its "ok ", or "" when it fails.
+    static std::string Ask(const std::string& question)
+    {
+        const std::string answer = Command(question);
+        return answer.starts_with("ok ") ? answer.substr(3) : "";
+    }
+
+    /// Chip N's name, gpiochipK.
+    static std::string Name(int chip) { return Ask("name " + std::to_string(chip)); }
+
+    /// Brings every input to its output's level, before a receive checks it.
+    static void Plug() { Command("plug"); }
+
+    /// Whether the chips keep a rule of chip.py's ("input-only",
+    /// "request-count").
+    static bool Models(const std::string& rule) { return Ask("models " + rule) == "yes"; }
 };
 
 /// A settings file of the test's own, and the driver pointed at it with the

@@ -17,6 +17,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 extern char** environ;
 
@@ -126,20 +127,23 @@ TEST_F(GpioFailures, ALineAnotherProgramHoldsIsOneLineAndTheBoardWaitsForIt)
     EXPECT_EQ(QEL_ReceiveRABoard(0, 0, 8, &word), qel::kDown);
     EXPECT_EQ(word, 0xBEEF);
     // Calls as fast as they come try the lines again once a second at most.
-    const int before = Requests();
-    const auto start = Clock::now();
-    for (int n = 0; n < 2000; ++n)
-        EXPECT_EQ(QEL_SendSABoard(0, 0, 0, 0xFFFF), qel::kDown);
-    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - start);
-    EXPECT_LE(Requests() - before, seconds.count() + 1);
+    if (GpioChips::Models("request-count")) {
+        const int before = Requests();
+        const auto start = Clock::now();
+        for (int n = 0; n < 2000; ++n)
+            EXPECT_EQ(QEL_SendSABoard(0, 0, 0, 0xFFFF), qel::kDown);
+        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - start);
+        EXPECT_LE(Requests() - before, seconds.count() + 1);
+    }
 
     gpioset.Stop();
     ASSERT_TRUE(SendUntil(qel::kOk));
+    GpioChips::Plug();
     ASSERT_EQ(QEL_ReceiveRABoard(0, 0, 8, &word), 0);
     EXPECT_EQ(word, 0x0001);
-    EXPECT_EQ(log.Text(), "qel-gpio: board 0 is down: line 3 'DO3' of gpiochip0 "
-                          "[diodemo-loopback] is held by 'gpioset'; trying again once a second\n"
-                          "qel-gpio: board 0 is back\n");
+    EXPECT_EQ(log.Text(), "qel-gpio: board 0 is down: line 3 'DO3' of " + GpioChips::Name(0) +
+                              " [diodemo-loopback] is held by 'gpioset'; trying again once a "
+                              "second\nqel-gpio: board 0 is back\n");
 }
 
 TEST_F(GpioFailures, AChipThatGoesAwayIsOneLineAndIsFoundAgainByItsLabel)
@@ -147,6 +151,7 @@ TEST_F(GpioFailures, AChipThatGoesAwayIsOneLineAndIsFoundAgainByItsLabel)
     StderrCapture log;
     ASSERT_EQ(Open(kBoard), 0);
     ASSERT_EQ(QEL_SendSABoard(0, 0, 0, 0x00FF), 0);
+    const std::string name = GpioChips::Name(0); // the kernel may number it anew
     ASSERT_EQ(GpioChips::Command("vanish 0"), "ok");
     EXPECT_EQ(QEL_SendSABoard(0, 0, 0, 0x0F0F), qel::kDown);
     std::uint16_t word = 0xBEEF;
@@ -159,11 +164,12 @@ TEST_F(GpioFailures, AChipThatGoesAwayIsOneLineAndIsFoundAgainByItsLabel)
 
     ASSERT_EQ(GpioChips::Command("restore 0"), "ok");
     ASSERT_TRUE(SendUntil(qel::kOk));
+    GpioChips::Plug();
     ASSERT_EQ(QEL_ReceiveRABoard(0, 0, 8, &word), 0);
     EXPECT_EQ(word, 0x0001);
-    EXPECT_EQ(log.Text(), "qel-gpio: board 0 is down: gpiochip0 [diodemo-loopback] is gone (a "
-                          "card taken out, or its driver stopped); trying again once a second\n"
-                          "qel-gpio: board 0 is back\n");
+    EXPECT_EQ(log.Text(), "qel-gpio: board 0 is down: " + name +
+                              " [diodemo-loopback] is gone (a card taken out, or its driver "
+                              "stopped); trying again once a second\nqel-gpio: board 0 is back\n");
 }
 
 TEST_F(GpioFailures, WhatABoardNamesThatIsNotThereFailsItsCallsNotTheOpen)
@@ -173,18 +179,21 @@ TEST_F(GpioFailures, WhatABoardNamesThatIsNotThereFailsItsCallsNotTheOpen)
         std::string settings;
         std::string line;
     };
-    const Case cases[] = {
+    const std::string chip = GpioChips::Name(0);
+    std::vector<Case> cases = {
         {Lines("no-such-card"), "there is no GPIO chip named or labelled 'no-such-card' "
                                 "(gpiodetect lists the chips there are)"},
-        {Lines("/dev/gpiochip7"),
-         "/dev/gpiochip7 does not exist (gpiodetect lists the chips there are)"},
-        {"[gpio]\nchip = gpiochip0\nport0.send0 = DO0 DO99\n",
-         "gpiochip0 [diodemo-loopback]: no line is called 'DO99'"},
-        {"[gpio]\nchip = gpiochip0\nport0.send0 = 31-32\n",
-         "gpiochip0 [diodemo-loopback] has 32 lines, so no line 32"},
-        {"[gpio]\nchip = /dev/gpiochip0\nport0.send0 = 15-16\n",
-         "gpiochip0 [diodemo-loopback] refused lines as outputs: Input/output error"},
+        {Lines("/dev/gpiochip77"),
+         "/dev/gpiochip77 does not exist (gpiodetect lists the chips there are)"},
+        {"[gpio]\nchip = " + chip + "\nport0.send0 = DO0 DO99\n",
+         chip + " [diodemo-loopback]: no line is called 'DO99'"},
+        {"[gpio]\nchip = " + chip + "\nport0.send0 = 31-32\n",
+         chip + " [diodemo-loopback] has 32 lines, so no line 32"},
     };
+    if (GpioChips::Models("input-only"))
+        cases.push_back(
+            {"[gpio]\nchip = /dev/" + chip + "\nport0.send0 = 15-16\n",
+             chip + " [diodemo-loopback] refused lines as outputs: Input/output error"});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.settings);
         StderrCapture log;
@@ -246,9 +255,11 @@ TEST_F(GpioFailures, AChipTheUserMayNotOpenNamesItsGroupAndHowToJoinIt)
     int status = 0;
     ASSERT_EQ(::waitpid(probe, &status, 0), probe);
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_EQ(text, "qel-gpio: board 0 is down: no permission to open /dev/gpiochip0, which "
-                    "belongs to group dialout: join it with 'sudo usermod -aG dialout nobody', "
-                    "then log out and in again; trying again once a second\n");
+    EXPECT_EQ(
+        text,
+        "qel-gpio: board 0 is down: no permission to open /dev/" + GpioChips::Name(0) +
+            ", which belongs to group dialout: join it with 'sudo usermod -aG dialout nobody', "
+            "then log out and in again; trying again once a second\n");
 }
 
 } // namespace

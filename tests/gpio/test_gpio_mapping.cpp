@@ -106,6 +106,7 @@ TEST_F(GpioMapping, EachReceiveAddressReadsItsOwnSixteenLinesBitForBit)
                 ASSERT_EQ(QEL_SendSABoard(std::uint16_t(board), port, sa, word), 0);
             }
         }
+        GpioChips::Plug();
         for (std::uint16_t port = 0; port < 2; ++port) {
             for (std::uint16_t ra = 8; ra < 16; ++ra) {
                 SCOPED_TRACE(std::to_string(board) + "/" + std::to_string(port) + "/" +
