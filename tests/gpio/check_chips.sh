@@ -11,6 +11,14 @@ check() { # check WHAT EXPECTED ACTUAL
     fi
 }
 
+held() { # held LINE_NAME: waits until gpioinfo shows gpioset holding it
+    n=0
+    while ! gpioinfo gpiochip0 | grep -q "\"$1\" *\"gpioset\"" && [ $n -lt 500 ]; do
+        sleep 0.02
+        n=$((n + 1))
+    done
+}
+
 check "gpiodetect" "gpiochip0 [diodemo-loopback] (32 lines)" "$(gpiodetect)"
 check "gpioinfo, an output" '	line   0:        "DO0"       unused   input  active-high ' \
     "$(gpioinfo gpiochip0 | sed -n 2p)"
@@ -19,12 +27,7 @@ check "gpioinfo, an input" '	line  31:       "DI15"       unused   input  active
 
 gpioset --mode=signal diodemo-loopback 0=1 1=0 2=1 &
 holder=$!
-# Held once gpioinfo says so.
-n=0
-while ! gpioinfo gpiochip0 | grep -q '"DO2" *"gpioset"' && [ $n -lt 500 ]; do
-    sleep 0.02
-    n=$((n + 1))
-done
+held DO2
 check "the plug: inputs read their outputs" "1 0 1" "$(gpioget gpiochip0 16 17 18)"
 check "active-low inverts the value read" "0 1 0" "$(gpioget -l gpiochip0 16 17 18)"
 check "a held line is refused" "Device or resource busy" \
@@ -39,11 +42,7 @@ check "a released output drops back" "0 0 0" "$(gpioget gpiochip0 16 17 18)"
 
 gpioset --mode=signal --drive=open-drain gpiochip0 5=1 &
 holder=$!
-n=0
-while ! gpioinfo gpiochip0 | grep -q '"DO5" *"gpioset"' && [ $n -lt 500 ]; do
-    sleep 0.02
-    n=$((n + 1))
-done
+held DO5
 check "open-drain high floats: the input's bias shows" "1 0" \
     "$(gpioget -B pull-up gpiochip0 21) $(gpioget -B pull-down gpiochip0 21)"
 kill $holder

@@ -54,7 +54,11 @@ gi.require_version('UMockdev', '1.0')
 from gi.repository import GLib, UMockdev  # noqa: E402
 
 
-from uapi import *  # noqa: E402,F403 (the structures and numbers of <linux/gpio.h>)
+from uapi import (BIND, GET_CHIPINFO, GET_LINEHANDLE, GET_LINEINFO,  # noqa: E402
+                  HANDLE_GET_VALUES, HANDLE_SET_VALUES, RELEASE, V1_INFO, V1_REQUEST, V2,
+                  V2_ATTR_FLAGS, V2_ATTR_VALUES, V2_GET_LINE, V2_GET_LINEINFO, V2_GET_VALUES,
+                  V2_SET_VALUES, ChipInfo, HandleData, HandleRequest, LineInfoV1, LineInfoV2,
+                  LineRequestV2, LineValues)
 
 
 def names(bits, table):
