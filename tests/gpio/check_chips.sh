@@ -3,6 +3,11 @@
 # held line, an input, and a released output, and the loopback plug. Run by
 # chip.py (tests/CMakeLists.txt).
 set -u
+# The options below are libgpiod 1.6's tools' (Debian 12); 2.x's differ.
+if ! gpioset --version | grep -q ' v1\.'; then
+    echo "SKIPPED: these checks are written for libgpiod 1.6's tools: $(gpioset --version | head -1)"
+    exit 77
+fi
 failed=0
 check() { # check WHAT EXPECTED ACTUAL
     if [ "$2" != "$3" ]; then

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
@@ -36,6 +37,22 @@ std::string Lines(const char* chip)
 {
     return std::string("[gpio]\nchip = ") + chip + "\nport0.send0 = 0-15\nport0.receive8 = " +
            "16 17 18 19 20 21 22 23 24 25 26 27 28 29 30 31\n";
+}
+
+// How gpioset holds a line until it is stopped: libgpiod 1.6's tools want
+// --mode=signal, 2.x's hold by themselves and take the chip with -c.
+std::vector<std::string> HoldLine(const std::string& chip, const std::string& line)
+{
+    std::string version;
+    if (std::FILE* out = ::popen("gpioset --version 2>&1", "r")) {
+        char text[256];
+        while (std::fgets(text, sizeof text, out) != nullptr)
+            version += text;
+        ::pclose(out);
+    }
+    if (version.find(" v1.") != std::string::npos)
+        return {"--mode=signal", chip, line};
+    return {"-c", chip, line};
 }
 
 // Another program holding lines: gpioset, run in the same testbed.
@@ -116,7 +133,7 @@ protected:
 
 TEST_F(GpioFailures, ALineAnotherProgramHoldsIsOneLineAndTheBoardWaitsForIt)
 {
-    OtherProgram gpioset({"--mode=signal", "diodemo-loopback", "3=1"});
+    OtherProgram gpioset(HoldLine("diodemo-loopback", "3=1"));
     ASSERT_TRUE(gpioset.Running());
     ASSERT_TRUE(WaitFor("consumer 0 3", "ok gpioset"));
 
