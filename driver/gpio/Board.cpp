@@ -59,6 +59,7 @@ std::uint16_t Board::Send(std::uint16_t port, std::uint16_t sa, std::uint16_t da
         return qel::kDown;
     }
     held.values = std::move(values);
+    sent_[{port, sa}] = data;
     return qel::kOk;
 }
 
@@ -93,7 +94,25 @@ bool Board::Ready(Clock::time_point now)
     }
     outage_ = Outage::None;
     qel::Log(kLog, "board " + std::to_string(number_) + " is back");
+    Restore(now);
     return true;
+}
+
+void Board::Restore(Clock::time_point now)
+{
+    // The lines came back at 0: each word is set again to what the panel
+    // last sent it, which its check boxes still show.
+    for (const auto& [address, data] : sent_) {
+        const Word& word = sends_.at(address);
+        for (std::size_t bit = 0; bit < word.count; ++bit)
+            outputs_[word.held].values[word.first + bit] = (data >> bit) & 1;
+    }
+    for (Held& held : outputs_) {
+        if (const int error = held.request->Set(held.values)) {
+            Lost(error, now);
+            return;
+        }
+    }
 }
 
 std::optional<Board::Failure> Board::Hold()

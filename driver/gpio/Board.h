@@ -11,7 +11,8 @@
 // not there or gone, no permission to open it) is down: its calls return
 // kDown and reach nothing, except that one call a second at most tries to
 // hold them all again. Each outage is one logged line, "board N is down:
-// WHY", and its end another, "board N is back".
+// WHY", and its end another, "board N is back"; then each send address is
+// set again to the word last sent to it.
 #pragma once
 
 #include "Config.h"
@@ -73,6 +74,7 @@ private:
     };
 
     bool Ready(Clock::time_point now);
+    void Restore(Clock::time_point now);
     std::optional<Failure> Hold();
     std::optional<Failure> Request(std::vector<Held>& held, std::map<Address, Word>& words,
                                    const std::map<Address, std::vector<LineRef>>& lines,
@@ -89,6 +91,7 @@ private:
     std::unique_ptr<Chip> chip_;
     std::vector<Held> outputs_, inputs_;
     std::map<Address, Word> sends_, receives_;
+    std::map<Address, std::uint16_t> sent_;      // the last word sent to each address
     std::map<std::string, std::uint32_t> names_; // of the chip's lines: the first line of a name
     Outage outage_ = Outage::None;
     Clock::time_point tried_{};

@@ -96,6 +96,18 @@ bool SendUntil(std::uint16_t status, std::chrono::seconds bound = 10s)
     return false;
 }
 
+// Calls the receive until it gives `status`, for at most `bound`.
+bool ReceiveUntil(std::uint16_t status, std::uint16_t& word, std::chrono::seconds bound = 10s)
+{
+    const auto end = Clock::now() + bound;
+    while (Clock::now() < end) {
+        if (QEL_ReceiveRABoard(0, 0, 8, &word) == status)
+            return true;
+        std::this_thread::sleep_for(10ms);
+    }
+    return false;
+}
+
 bool WaitFor(const std::string& command, const std::string& answer)
 {
     const auto end = Clock::now() + 10s;
@@ -163,7 +175,7 @@ TEST_F(GpioFailures, ALineAnotherProgramHoldsIsOneLineAndTheBoardWaitsForIt)
                               "second\nqel-gpio: board 0 is back\n");
 }
 
-TEST_F(GpioFailures, AChipThatGoesAwayIsOneLineAndIsFoundAgainByItsLabel)
+TEST_F(GpioFailures, AChipThatGoesAwayIsOneLineAndIsFoundAgainByItsLabelWithItsWords)
 {
     StderrCapture log;
     ASSERT_EQ(Open(kBoard), 0);
@@ -180,10 +192,11 @@ TEST_F(GpioFailures, AChipThatGoesAwayIsOneLineAndIsFoundAgainByItsLabel)
         EXPECT_EQ(QEL_SendSABoard(0, 0, 0, 0x0F0F), qel::kDown);
 
     ASSERT_EQ(GpioChips::Command("restore 0"), "ok");
-    ASSERT_TRUE(SendUntil(qel::kOk));
+    // Back, with the word last sent again on its lines.
+    ASSERT_TRUE(ReceiveUntil(qel::kOk, word));
     GpioChips::Plug();
     ASSERT_EQ(QEL_ReceiveRABoard(0, 0, 8, &word), 0);
-    EXPECT_EQ(word, 0x0001);
+    EXPECT_EQ(word, 0x00FF);
     EXPECT_EQ(log.Text(), "qel-gpio: board 0 is down: " + name +
                               " [diodemo-loopback] is gone (a card taken out, or its driver "
                               "stopped); trying again once a second\nqel-gpio: board 0 is back\n");
