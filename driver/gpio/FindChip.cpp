@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <unistd.h>
 
 namespace qelgpio {
 
@@ -28,9 +29,14 @@ std::string WhyNot(const std::string& path, int error)
     }
 }
 
+bool IsChipName(const std::string& name)
+{
+    return name.starts_with("gpiochip") && name.find('/') == std::string::npos;
+}
+
 int IsChip(const dirent* entry)
 {
-    return std::strncmp(entry->d_name, "gpiochip", 8) == 0;
+    return IsChipName(entry->d_name);
 }
 
 } // namespace

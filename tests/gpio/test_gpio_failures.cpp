@@ -249,22 +249,16 @@ TEST_F(GpioFailures, OnlyAMalformedSectionFailsTheOpen)
                               ": no [gpio] section to say which lines are the boards'\n");
 }
 
-// Root opens any node whatever its mode: seeing what a user is told needs
-// root, to run the probe as nobody.
-TEST_F(GpioFailures, AChipTheUserMayNotOpenNamesItsGroupAndHowToJoinIt)
+// What the driver logs when it opens with `text` as nobody, with no
+// supplementary groups, and whether the open succeeded with the board down.
+std::string OpenAsNobody(GpioSettings& settings, const std::string& text, bool& openedDown)
 {
-    const group* dialout = ::getgrnam("dialout");
-    if (::geteuid() != 0 || dialout == nullptr) {
-        std::printf("SKIPPED: needs root, to run the probe as nobody, and a dialout group\n");
-        GTEST_SKIP() << "not root, or no dialout group";
-    }
-    ASSERT_EQ(GpioChips::Command("group 0 " + std::to_string(dialout->gr_gid)), "ok");
-    settings.Write(kBoard);
+    settings.Write(text);
     ::chmod(settings.Path().c_str(), 0644);
     ::chmod(std::filesystem::path(settings.Path()).parent_path().c_str(), 0755);
-
     int output[2];
-    ASSERT_EQ(::pipe(output), 0);
+    if (::pipe(output) != 0)
+        return "no pipe";
     const pid_t probe = ::fork();
     if (probe == 0) {
         ::dup2(output[1], 2);
@@ -277,19 +271,38 @@ TEST_F(GpioFailures, AChipTheUserMayNotOpenNamesItsGroupAndHowToJoinIt)
         ::_exit(opened && down ? 0 : 4);
     }
     ::close(output[1]);
-    std::string text;
+    std::string log;
     char buffer[512];
     for (ssize_t n; (n = ::read(output[0], buffer, sizeof buffer)) > 0;)
-        text.append(buffer, std::size_t(n));
+        log.append(buffer, std::size_t(n));
     ::close(output[0]);
     int status = 0;
-    ASSERT_EQ(::waitpid(probe, &status, 0), probe);
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_EQ(
-        text,
-        "qel-gpio: board 0 is down: no permission to open /dev/" + GpioChips::Name(0) +
-            ", which belongs to group dialout: join it with 'sudo usermod -aG dialout nobody', "
-            "then log out and in again; trying again once a second\n");
+    openedDown =
+        ::waitpid(probe, &status, 0) == probe && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return log;
+}
+
+// Root opens any node whatever its mode: seeing what a user is told needs
+// root, to run the probe as nobody.
+TEST_F(GpioFailures, AChipTheUserMayNotOpenNamesItsGroupAndHowToJoinIt)
+{
+    const group* dialout = ::getgrnam("dialout");
+    if (::geteuid() != 0 || dialout == nullptr) {
+        std::printf("SKIPPED: needs root, to run the probe as nobody, and a dialout group\n");
+        GTEST_SKIP() << "not root, or no dialout group";
+    }
+    const std::string name = GpioChips::Name(0);
+    ASSERT_EQ(GpioChips::Command("group 0 " + std::to_string(dialout->gr_gid)), "ok");
+    // By its label, found among the chips; by its name, opened at once.
+    for (const std::string& chip : {std::string("diodemo-loopback"), name}) {
+        SCOPED_TRACE(chip);
+        bool openedDown = false;
+        EXPECT_EQ(OpenAsNobody(settings, Lines(chip.c_str()), openedDown),
+                  "qel-gpio: board 0 is down: no permission to open /dev/" + name +
+                      ", which belongs to group dialout: join it with 'sudo usermod -aG dialout "
+                      "nobody', then log out and in again; trying again once a second\n");
+        EXPECT_TRUE(openedDown);
+    }
 }
 
 } // namespace
