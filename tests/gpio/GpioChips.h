@@ -7,7 +7,7 @@
 // On a kernel with gpio-sim, tests/gpio/gpiosim.py makes the same chips of
 // the kernel's simulator and answers the same commands; its plug is the
 // fixture copying each output's level to its input (Plug), and it has no
-// input-only lines and counts no requests (Models).
+// input-only lines and counts no requests or calls (Models).
 //
 // Chip N of a chip.py run of LINES lines has outputs 0 to LINES/2-1 (named
 // DO0, ...) wired to inputs LINES/2 to LINES-1 (DI0, ...), output k to input
@@ -57,11 +57,18 @@ public:
     /// Chip N's name, gpiochipK.
     static std::string Name(int chip) { return Ask("name " + std::to_string(chip)); }
 
+    /// A count chip.py keeps of chip N ("requests", "calls"), or -1.
+    static int Count(const std::string& what, int chip)
+    {
+        const std::string answer = Ask(what + " " + std::to_string(chip));
+        return answer.empty() ? -1 : std::atoi(answer.c_str());
+    }
+
     /// Brings every input to its output's level, before a receive checks it.
     static void Plug() { Command("plug"); }
 
-    /// Whether the chips keep a rule of chip.py's ("input-only",
-    /// "request-count").
+    /// Whether the chips keep a rule of chip.py's: "input-only" lines, and
+    /// "counts" of requests and calls.
     static bool Models(const std::string& rule) { return Ask("models " + rule) == "yes"; }
 };
 

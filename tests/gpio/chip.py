@@ -29,11 +29,12 @@ descriptor is in $GPIO_FIXTURE, one line a command, each answered with "ok"
     consumer N OFFSET  the consumer name of whoever holds that line ("" for
                        no one)
     requests N         how many line requests chip N has been asked for
+    calls N            how many reads and writes of values chip N has had
     name N             chip N's name (gpiochipN)
     plug               nothing: the plug here is wired (gpiosim.py copies
                        outputs to inputs when asked)
     models RULE        yes: this chip has input-only lines (input-only) and
-                       counts requests (request-count); gpio-sim has neither
+                       counts requests and calls (counts); gpio-sim has neither
     vanish N           chip N is removed: its node and sysfs entries go, its
                        open descriptors answer ENODEV
     restore N          chip N is back, every line released
@@ -118,6 +119,7 @@ class Chip:
         self.present = False
         self.attached = False
         self.requests = 0  # asked for, granted or not
+        self.calls = 0  # the values read or written, by any request
 
     def line_name(self, offset):
         return ('DO%d' % offset) if offset < self.half else ('DI%d' % (offset - self.half))
@@ -299,6 +301,7 @@ class Handler(UMockdev.IoctlBase):
 
     def answer_request(self, request, number, arg):
         count = len(request.offsets)
+        request.chip.calls += 1
         if number == HANDLE_GET_VALUES:
             data, values = self.read(arg, HandleData)
             for index in range(count):
@@ -384,7 +387,7 @@ class Testbed:
         if words == ['plug']:
             return 'ok'
         if len(words) == 2 and words[0] == 'models':
-            return 'ok yes' if words[1] in ('input-only', 'request-count') else 'ok no'
+            return 'ok yes' if words[1] in ('input-only', 'counts') else 'ok no'
         try:
             chip = self.chips[int(words[1])]
             if words[0] == 'vanish' and len(words) == 2:
@@ -400,6 +403,8 @@ class Testbed:
                 return 'ok ' + (held[0].consumer if held else '')
             elif words[0] == 'requests' and len(words) == 2:
                 return 'ok %d' % chip.requests
+            elif words[0] == 'calls' and len(words) == 2:
+                return 'ok %d' % chip.calls
             elif words[0] == 'name' and len(words) == 2:
                 return 'ok ' + chip.name
             else:

@@ -14,7 +14,7 @@ and exits 77, which CTest counts as skipped.
 The kernel keeps its own rules here; what it lacks is the plug: a simulated
 line's level is its pull, set from outside. "plug" copies each output's level
 to its input's pull, so a test asks for it before it reads what it sent. It has
-no input-only lines, and counts no requests ("models" says no to both).
+no input-only lines, and counts no requests or calls ("models" says no).
 """
 
 import fcntl

@@ -119,12 +119,6 @@ bool WaitFor(const std::string& command, const std::string& answer)
     return false;
 }
 
-int Requests()
-{
-    const std::string answer = GpioChips::Command("requests 0");
-    return answer.starts_with("ok ") ? std::stoi(answer.substr(3)) : -1;
-}
-
 class GpioFailures : public ::testing::Test
 {
 protected:
@@ -156,13 +150,13 @@ TEST_F(GpioFailures, ALineAnotherProgramHoldsIsOneLineAndTheBoardWaitsForIt)
     EXPECT_EQ(QEL_ReceiveRABoard(0, 0, 8, &word), qel::kDown);
     EXPECT_EQ(word, 0xBEEF);
     // Calls as fast as they come try the lines again once a second at most.
-    if (GpioChips::Models("request-count")) {
-        const int before = Requests();
+    if (GpioChips::Models("counts")) {
+        const int before = GpioChips::Count("requests", 0);
         const auto start = Clock::now();
         for (int n = 0; n < 2000; ++n)
             EXPECT_EQ(QEL_SendSABoard(0, 0, 0, 0xFFFF), qel::kDown);
         const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - start);
-        EXPECT_LE(Requests() - before, seconds.count() + 1);
+        EXPECT_LE(GpioChips::Count("requests", 0) - before, seconds.count() + 1);
     }
 
     gpioset.Stop();

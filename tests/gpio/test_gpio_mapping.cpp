@@ -120,6 +120,21 @@ TEST_F(GpioMapping, EachReceiveAddressReadsItsOwnSixteenLinesBitForBit)
     }
 }
 
+TEST_F(GpioMapping, ASendAndAReceiveAreOneCallToTheChipEach)
+{
+    if (!GpioChips::Models("counts"))
+        GTEST_SKIP() << "these chips count no calls";
+    for (const auto& [port, sa] : {std::pair<std::uint16_t, std::uint16_t>{0, 0}, {1, 7}}) {
+        const int before = GpioChips::Count("calls", 0);
+        ASSERT_EQ(QEL_SendSABoard(0, port, sa, 0x1234), 0);
+        EXPECT_EQ(GpioChips::Count("calls", 0), before + 1);
+        std::uint16_t word = 0;
+        ASSERT_EQ(QEL_ReceiveRABoard(0, port, std::uint16_t(sa + 8), &word), 0);
+        EXPECT_EQ(GpioChips::Count("calls", 0), before + 2);
+        EXPECT_EQ(word, Reversed(0x1234));
+    }
+}
+
 TEST_F(GpioMapping, TheCloseLetsEveryLineGoAndAnotherProgramMayTakeThem)
 {
     ASSERT_EQ(QEL_SendSABoard(0, 1, 7, 0xFFFF), 0);
