@@ -22,6 +22,7 @@ constexpr Number kSend{"SA", 0, 7, "send addresses are 0-7"};
 constexpr Number kReceive{"RA", 8, 15, "receive addresses are 8-15"};
 constexpr Number kWord{"WORD", 0, 0xFFFF, "a word is 16 bits, at most 0xFFFF"};
 constexpr Number kValue{"VALUE", 0, 0xFFFF, "a word is 16 bits, at most 0xFFFF"};
+constexpr Number kMask{"--mask", 0, 0xFFFF, "a word is 16 bits, at most 0xFFFF"};
 
 struct VerbRule
 {
@@ -59,7 +60,7 @@ constexpr OptionRule kOptions[] = {
      {"--within", 0, 3600000, "0-3600000 ms"},
      &Command::withinMs,
      nullptr},
-    {"--mask", Verb::kExpect, kValue, nullptr, &Command::mask},
+    {"--mask", Verb::kExpect, kMask, nullptr, &Command::mask},
 };
 
 // The value of `text` for `number`, or why not.
