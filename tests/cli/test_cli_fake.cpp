@@ -5,6 +5,8 @@
 #include "fake/FakeQEL.h"
 
 #include <csignal>
+#include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <regex>
 #include <sstream>
@@ -352,6 +354,63 @@ TEST_F(QelOverFake, ARunFileStopsAtItsFirstFailingLine)
               Errors{"stdin:2: expect board 0 port 0 ra 8: saw 0x0002 under mask 0xFFFF, not "
                      "0x0001, within 0 ms"});
     EXPECT_EQ(fake::Calls(), (Calls{Init(), Send(0, 0, 0, 1), Receive(0, 0, 8), Close()}));
+}
+
+// The end-of-line check in docs/cli.md, as it stands there.
+std::string DocumentedCheck()
+{
+    std::ifstream page(DIODEMO_CLI_DOC);
+    std::stringstream text;
+    text << page.rdbuf();
+    const std::string doc = text.str();
+    const auto start = doc.find("```qel\n") + 7;
+    return doc.substr(start, doc.find("```\n", start) - start);
+}
+
+TEST_F(QelOverFake, TheDocumentedCheckFindsEachFaultOfTheWiring)
+{
+    const struct
+    {
+        const char* fault;
+        std::function<std::uint16_t(std::uint16_t)> wiring; // the inputs for the outputs
+        const char* seen;                                   // what the failing expect reports
+        std::uint16_t lastWrite;                            // where the run stopped
+    } cases[] = {
+        {"outputs 3 and 4 swapped",
+         [](std::uint16_t out) {
+             return std::uint16_t((out & ~0x18) | (out & 0x08) << 1 | (out & 0x10) >> 1);
+         },
+         ": saw 0x0010 under mask 0xFFFF, not 0x0008, within 1000 ms", 0x0008},
+        {"output 9's wire open", [](std::uint16_t out) { return std::uint16_t(out & ~0x0200); },
+         ": saw 0x0000 under mask 0xFFFF, not 0x0200, within 1000 ms", 0x0200},
+        {"outputs 6 and 7 shorted",
+         [](std::uint16_t out) { return std::uint16_t(out & 0xC0 ? out | 0xC0 : out); },
+         ": saw 0x00C0 under mask 0xFFFF, not 0x0040, within 1000 ms", 0x0040},
+        {"input 15 stuck at 1", [](std::uint16_t out) { return std::uint16_t(out | 0x8000); },
+         ": saw 0x8000 under mask 0xFFFF, not 0x0000, within 1000 ms", 0x0000},
+    };
+    const std::string check = DocumentedCheck();
+    for (const auto& c : cases) {
+        fake::Reset();
+        fake::SetOnCall([&](const Call& call) {
+            if (call.entry == fake::Entry::SendSABoard)
+                fake::Driver().inputWord = c.wiring(call.data);
+        });
+        const Ran ran = Qel("run -", check);
+        EXPECT_EQ(ran.exit, 1) << c.fault;
+        ASSERT_EQ(ran.errors.size(), 1u) << c.fault;
+        EXPECT_NE(ran.errors[0].find(c.seen), std::string::npos)
+            << c.fault << ": " << ran.errors[0];
+        const auto sends = fake::CallsTo(fake::Entry::SendSABoard);
+        ASSERT_FALSE(sends.empty()) << c.fault;
+        EXPECT_EQ(sends.back(), Send(0, 0, 0, c.lastWrite)) << c.fault;
+    }
+    fake::Reset();
+    fake::SetOnCall([](const Call& call) {
+        if (call.entry == fake::Entry::SendSABoard)
+            fake::Driver().inputWord = call.data;
+    });
+    EXPECT_EQ(Qel("run -", check).exit, 0) << "a cabinet wired right";
 }
 
 TEST_F(QelOverFake, ARunFileWithAnyBadLineSendsNothing)

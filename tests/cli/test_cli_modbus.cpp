@@ -7,7 +7,11 @@
 #include "modbus/SerialLine.h"
 
 #include <QTest>
+#include <csignal>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <regex>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -87,23 +91,23 @@ TEST_F(QelOnModbusTcp, ARunFileUsesOneOpenAndOneConnection)
 
 TEST_F(QelOnModbusTcp, BadInputReachesNothingOnTheWire)
 {
-    const struct
-    {
-        QStringList arguments;
-        int exit;
-    } cases[] = {
-        {{"write", "0", "0", "0", "0x10000"}, 2},
-        {{"write", "0", "2", "0", "1"}, 2},
-        {{"write", "0", "0", "0", "1", "--mask", "1"}, 2},
-        {{"write", "1", "0", "0", "1"}, 4}, // one module listed: board 0 alone
-        {{"run", "-"}, 2},
+    const QStringList malformed[] = {
+        {"write", "0", "0", "0", "0x10000"},
+        {"write", "0", "2", "0", "1"},
+        {"write", "0", "0", "0", "1", "--mask", "1"},
+        {"run", "-"}, // its second line: receive address 7
     };
-    for (const auto& c : cases) {
-        const QelRun run = RunQel(c.arguments, Tcp(peer), "write 0 0 0 1\nread 0 0 7\n");
-        EXPECT_EQ(run.exit, c.exit) << run;
+    for (const auto& arguments : malformed) {
+        const QelRun run = RunQel(arguments, Tcp(peer), "write 0 0 0 1\nread 0 0 7\n");
+        EXPECT_EQ(run.exit, 2) << run;
     }
-    EXPECT_EQ(peer.Requests(), 0);
+    // Refused before the driver opens: not even a connection.
     EXPECT_EQ(peer.Connections(), 0);
+    // One module listed, board 0 alone: refused once the open has given the count.
+    const QelRun run = RunQel({"run", "-"}, Tcp(peer), "write 0 0 0 1\nwrite 1 0 0 1\n");
+    EXPECT_EQ(run.exit, 4) << run;
+    EXPECT_EQ(peer.Requests(), 0);
+    EXPECT_EQ(peer.Bits("co", 0), 0);
 }
 
 TEST_F(QelOnModbusTcp, AModuleThatIsDownFailsTheCallByName)
@@ -134,6 +138,47 @@ TEST(QelOnModbusRtu, WriteReadAndExpectOverASerialLine)
     EXPECT_EQ(run.exit, 0) << run;
     EXPECT_EQ(run.out, "0x5A5A 0b0101101001011010\n");
     EXPECT_TRUE(CoilsBecome(peer, 32, 0x0081));
+}
+
+// The end-of-line check in docs/cli.md, as it stands there.
+std::string DocumentedCheck()
+{
+    std::ifstream page(DIODEMO_CLI_DOC);
+    std::stringstream text;
+    text << page.rdbuf();
+    const std::string doc = text.str();
+    const auto start = doc.find("```qel\n") + 7;
+    return doc.substr(start, doc.find("```\n", start) - start);
+}
+
+// The loopback module the package ships (tools/modbus-demo), whose discrete
+// inputs follow its coils: the documented check passes on it as on a perfect
+// cabinet, over Modbus TCP.
+TEST(QelOnTheDemoModule, TheDocumentedEndOfLineCheckPasses)
+{
+    QProcess demo;
+    demo.start(QStringLiteral(DIODEMO_PYTHON),
+               {u"-I"_qs, QStringLiteral(DIODEMO_MODBUS_DEMO), u"--port"_qs, u"0"_qs});
+    std::string entry;
+    const std::regex serves(".*QEL_MODBUS=(\\S+) diodemo.*");
+    const bool answered = QTest::qWaitFor(
+        [&] {
+            while (demo.canReadLine()) {
+                std::smatch match;
+                const std::string line = demo.readLine().trimmed().toStdString();
+                if (std::regex_match(line, match, serves))
+                    entry = match[1];
+            }
+            return !entry.empty() || demo.state() == QProcess::NotRunning;
+        },
+        20000);
+    ASSERT_TRUE(answered && !entry.empty()) << demo.readAllStandardError().toStdString();
+    const QelRun run =
+        RunQel({"run", "-"}, {{"QEL_MODBUS", entry}, {"QEL_MODBUS_TIMEOUT_MS", "2000"}},
+               DocumentedCheck());
+    EXPECT_EQ(run.exit, 0) << run;
+    ::kill(pid_t(demo.processId()), SIGKILL);
+    demo.waitForFinished(10000);
 }
 
 } // namespace
