@@ -23,6 +23,9 @@ constexpr Number kReceive{"RA", 8, 15, "receive addresses are 8-15"};
 constexpr Number kWord{"WORD", 0, 0xFFFF, "a word is 16 bits, at most 0xFFFF"};
 constexpr Number kValue{"VALUE", 0, 0xFFFF, "a word is 16 bits, at most 0xFFFF"};
 constexpr Number kMask{"--mask", 0, 0xFFFF, "a word is 16 bits, at most 0xFFFF"};
+constexpr Number kInterval{"--interval", 1, 3600000, "1-3600000 ms"};
+constexpr Number kCount{"--count", 1, 0xFFFFFFFF, "at least 1"};
+constexpr Number kWithin{"--within", 0, 3600000, "0-3600000 ms"};
 
 struct VerbRule
 {
@@ -40,27 +43,19 @@ constexpr VerbRule kVerbs[] = {
     {Verb::kRun, "run", {}, "FILE, or - for standard input"},
 };
 
+// An option with a value ("--json" is every command's, and takes none).
 struct OptionRule
 {
-    const char* name;
+    const Number* number;         // its name and its value's range
     Verb verb;                    // the one command that takes it
-    Number number;                // its value's range
     std::uint32_t Command::*wide; // where the value goes, or
     std::uint16_t Command::*narrow;
 };
 constexpr OptionRule kOptions[] = {
-    {"--interval",
-     Verb::kWatch,
-     {"--interval", 1, 3600000, "1-3600000 ms"},
-     &Command::intervalMs,
-     nullptr},
-    {"--count", Verb::kWatch, {"--count", 1, 0xFFFFFFFF, "at least 1"}, &Command::count, nullptr},
-    {"--within",
-     Verb::kExpect,
-     {"--within", 0, 3600000, "0-3600000 ms"},
-     &Command::withinMs,
-     nullptr},
-    {"--mask", Verb::kExpect, kMask, nullptr, &Command::mask},
+    {&kInterval, Verb::kWatch, &Command::intervalMs, nullptr},
+    {&kCount, Verb::kWatch, &Command::count, nullptr},
+    {&kWithin, Verb::kExpect, &Command::withinMs, nullptr},
+    {&kMask, Verb::kExpect, nullptr, &Command::mask},
 };
 
 // The value of `text` for `number`, or why not.
@@ -136,7 +131,8 @@ std::variant<Command, std::string> Parse(std::span<const std::string> words)
         }
         const auto equals = word.find('=');
         const std::string name = word.substr(0, equals);
-        const auto rule = std::ranges::find_if(kOptions, [&](auto& o) { return name == o.name; });
+        const auto rule =
+            std::ranges::find_if(kOptions, [&](auto& o) { return name == o.number->name; });
         if (rule == std::end(kOptions))
             return "unknown option " + name;
         if (equals != std::string::npos)
@@ -169,8 +165,8 @@ std::variant<Command, std::string> Parse(std::span<const std::string> words)
     }
     for (const auto& [rule, text] : options) {
         if (rule->verb != command.verb)
-            return std::string(rule->name) + " is not an option of " + verb->name;
-        auto value = Value(rule->number, text);
+            return std::string(rule->number->name) + " is not an option of " + verb->name;
+        auto value = Value(*rule->number, text);
         if (auto* why = std::get_if<std::string>(&value))
             return *why;
         if (rule->wide)

@@ -1,11 +1,11 @@
 // qel run in process over the recording fake driver: what each command line
 // and run file calls, prints and exits with. Malformed input calls nothing
 // at all, not even the open.
+#include "DocumentedCheck.h"
 #include "cli/Main.h"
 #include "fake/FakeQEL.h"
 
 #include <csignal>
-#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <regex>
@@ -354,17 +354,6 @@ TEST_F(QelOverFake, ARunFileStopsAtItsFirstFailingLine)
               Errors{"stdin:2: expect board 0 port 0 ra 8: saw 0x0002 under mask 0xFFFF, not "
                      "0x0001, within 0 ms"});
     EXPECT_EQ(fake::Calls(), (Calls{Init(), Send(0, 0, 0, 1), Receive(0, 0, 8), Close()}));
-}
-
-// The end-of-line check in docs/cli.md, as it stands there.
-std::string DocumentedCheck()
-{
-    std::ifstream page(DIODEMO_CLI_DOC);
-    std::stringstream text;
-    text << page.rdbuf();
-    const std::string doc = text.str();
-    const auto start = doc.find("```qel\n") + 7;
-    return doc.substr(start, doc.find("```\n", start) - start);
 }
 
 TEST_F(QelOverFake, TheDocumentedCheckFindsEachFaultOfTheWiring)

@@ -2,16 +2,15 @@
 // started on loopback (tests/modbus/peer.py) and on a socat serial line
 // (rtu_peer.py): send address s writes the 16 coils from s x 16, receive
 // address r reads the 16 discrete inputs from (r - 8) x 16.
+#include "DocumentedCheck.h"
 #include "QelProgram.h"
 #include "modbus/ModbusPeer.h"
 #include "modbus/SerialLine.h"
 
 #include <QTest>
 #include <csignal>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <regex>
-#include <sstream>
 #include <string>
 
 namespace {
@@ -138,17 +137,6 @@ TEST(QelOnModbusRtu, WriteReadAndExpectOverASerialLine)
     EXPECT_EQ(run.exit, 0) << run;
     EXPECT_EQ(run.out, "0x5A5A 0b0101101001011010\n");
     EXPECT_TRUE(CoilsBecome(peer, 32, 0x0081));
-}
-
-// The end-of-line check in docs/cli.md, as it stands there.
-std::string DocumentedCheck()
-{
-    std::ifstream page(DIODEMO_CLI_DOC);
-    std::stringstream text;
-    text << page.rdbuf();
-    const std::string doc = text.str();
-    const auto start = doc.find("```qel\n") + 7;
-    return doc.substr(start, doc.find("```\n", start) - start);
 }
 
 // The loopback module the package ships (tools/modbus-demo), whose discrete

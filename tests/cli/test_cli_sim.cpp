@@ -1,10 +1,10 @@
 // The qel program on the simulated board set of libqel.so, through run files:
 // the simulator holds its words in the process that opened it, and loops
 // send address s back to receive address s + 8 of the same board and port.
+#include "DocumentedCheck.h"
 #include "QelProgram.h"
 #include "support/TempDir.h"
 
-#include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
@@ -165,17 +165,9 @@ TEST(QelOnSimulator, VersionIsTheProjectsAndHelpListsTheCommands)
             << command;
 }
 
-// The end-of-line check in docs/cli.md, as it stands there.
 TEST(QelOnSimulator, TheDocumentedEndOfLineCheckPassesOnALoopbackRig)
 {
-    std::ifstream page(DIODEMO_CLI_DOC);
-    std::stringstream text;
-    text << page.rdbuf();
-    const std::string doc = text.str();
-    const auto start = doc.find("```qel\n");
-    ASSERT_NE(start, std::string::npos) << "no qel block in " DIODEMO_CLI_DOC;
-    const auto end = doc.find("```\n", start + 7);
-    const std::string check = doc.substr(start + 7, end - start - 7);
+    const std::string check = DocumentedCheck();
     EXPECT_NE(check.find("expect 0 0 8 0x8000"), std::string::npos) << check;
     const QelRun run = RunQel({"run", "-"}, {}, check);
     EXPECT_EQ(run.exit, 0) << run;
