@@ -21,8 +21,9 @@ using std::chrono::milliseconds;
 // Between the readings of a read or an expect that waits.
 constexpr milliseconds kRetry{10};
 // How long a read waits for a first reading: a Modbus link has none for an
-// address until its first transaction (kStale).
-constexpr milliseconds kFirstReading{1000};
+// address until its first transaction (kStale), which its timeouts bound;
+// a name being looked up or a slow serial line can take seconds.
+constexpr milliseconds kFirstReading{5000};
 
 struct Reading
 {

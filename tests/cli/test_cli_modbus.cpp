@@ -53,11 +53,18 @@ TEST_F(QelOnModbusTcp, AReadGivesTheDiscreteInputsOfItsReceiveAddress)
 TEST_F(QelOnModbusTcp, AnExpectIsMetOrSaysWhatItSaw)
 {
     peer.SetBits("di", 0, 0x0F0F);
-    const QelRun met = RunQel({"expect", "0", "0", "8", "0x0F00", "--mask", "0xFF00"}, Tcp(peer));
+    const QelRun met = RunQel(
+        {"expect", "0", "0", "8", "0x0F00", "--mask", "0xFF00", "--within", "20000"}, Tcp(peer));
     EXPECT_EQ(met.exit, 0) << met;
-    const QelRun unmet = RunQel({"expect", "0", "0", "8", "0x0001", "--within", "300"}, Tcp(peer));
+    // Once the link has a reading (the first line waits for one), a single
+    // reading that does not match.
+    const QelRun unmet = RunQel({"run", "-"}, Tcp(peer),
+                                "expect 0 0 8 0x0F0F --within 20000\n"
+                                "expect 0 0 8 0x0001 --within 0\n");
     EXPECT_EQ(unmet.exit, 1) << unmet;
     EXPECT_EQ(unmet.out, "0x0F0F 0b0000111100001111\n");
+    EXPECT_EQ(unmet.err, "qel-cli: stdin:2: expect board 0 port 0 ra 8: saw 0x0F0F under mask "
+                         "0xFFFF, not 0x0001, within 0 ms\n");
 }
 
 TEST_F(QelOnModbusTcp, AWatchPrintsALineWhenTheInputsChange)
@@ -79,7 +86,7 @@ TEST_F(QelOnModbusTcp, ARunFileUsesOneOpenAndOneConnection)
     peer.SetBits("di", 0, 0x00F0);
     const QelRun run = RunQel({"run", "-"}, Tcp(peer),
                               "write 0 0 0 0x0001\n"
-                              "expect 0 0 8 0x00F0\n"
+                              "expect 0 0 8 0x00F0 --within 20000\n"
                               "write 0 0 0 0x0002\n"
                               "read 0 0 8\n");
     EXPECT_EQ(run.exit, 0) << run;
@@ -132,8 +139,8 @@ TEST(QelOnModbusRtu, WriteReadAndExpectOverASerialLine)
         RunQel({"run", "-"},
                {{"QEL_MODBUS", "rtu:unit=1:" + line.Near()}, {"QEL_MODBUS_TIMEOUT_MS", "1000"}},
                "write 0 0 2 0x0081\n"
-               "read 0 0 9\n"
-               "expect 0 0 9 0x5A00 --mask 0xFF00 --within 5000\n");
+               "expect 0 0 9 0x5A00 --mask 0xFF00 --within 20000\n"
+               "read 0 0 9\n");
     EXPECT_EQ(run.exit, 0) << run;
     EXPECT_EQ(run.out, "0x5A5A 0b0101101001011010\n");
     EXPECT_TRUE(CoilsBecome(peer, 32, 0x0081));
