@@ -184,6 +184,7 @@ public:
         if (code == BN_CLICKED)
             button_.DoClick();
     }
+    TButton& Button() const { return button_; }
 
 private:
     TButton& button_;
@@ -751,6 +752,27 @@ bool ChildMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
     default:
         return false;
     }
+}
+
+bool ButtonKey(const MSG& msg)
+{
+    if (msg.message != WM_KEYDOWN && msg.message != WM_KEYUP)
+        return false;
+    if ((msg.wParam != VK_RETURN && msg.wParam != VK_SPACE) || GetKeyState(VK_SHIFT) < 0 ||
+        GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0)
+        return false;
+    auto* peer = dynamic_cast<ButtonPeer*>(PeerOfWindow(msg.hwnd));
+    // An up counts on a button disabled meanwhile: the key is up again.
+    if (peer == nullptr || (msg.message == WM_KEYDOWN && !IsWindowEnabled(msg.hwnd)))
+        return false;
+    const TButtonKey key = msg.wParam == VK_RETURN ? TButtonKey::Return : TButtonKey::Space;
+    Guarded([&] {
+        if (msg.message == WM_KEYDOWN)
+            peer->Button().DoKeyDown(key);
+        else
+            peer->Button().DoKeyUp(key);
+    });
+    return true;
 }
 
 HWND WindowOf(const TControl* control)
