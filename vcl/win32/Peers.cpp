@@ -41,7 +41,9 @@ int NextId()
 
 namespace {
 const wchar_t kOriginal[] = L"diodemo.original";
-}
+// The peer a window that is no control of its own speaks for.
+const wchar_t kSpeaksFor[] = L"diodemo.speaksfor";
+} // namespace
 
 void Subclass(HWND hwnd, WNDPROC proc)
 {
@@ -293,11 +295,19 @@ public:
                               reinterpret_cast<LONG_PTR>(static_cast<WindowPeer*>(this)));
             Subclass(edit_, EditProc);
         }
+        if (info.hwndList) {
+            // So does the dropped list, a child of the desktop, which the
+            // combo box's parent gets WM_CTLCOLORLISTBOX for.
+            list_ = info.hwndList;
+            SetPropW(list_, kSpeaksFor, static_cast<WindowPeer*>(this));
+        }
     }
     ~ComboBoxPeer() override
     {
         if (edit_ && IsWindow(edit_))
             SetWindowLongPtrW(edit_, GWLP_USERDATA, 0);
+        if (list_ && IsWindow(list_))
+            RemovePropW(list_, kSpeaksFor);
     }
     void SetText(const String& text) override
     {
@@ -430,6 +440,7 @@ private:
 
     TComboBox& combo_;
     HWND edit_ = nullptr;
+    HWND list_ = nullptr;
     int listRows_ = 8;
     int itemHeight_ = 0;
     bool quiet_ = false;
@@ -740,6 +751,8 @@ bool ChildMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
         // A combo box's field and list speak for the combo box.
         HWND control = reinterpret_cast<HWND>(lParam);
         WindowPeer* peer = PeerOfWindow(control);
+        if (peer == nullptr)
+            peer = static_cast<WindowPeer*>(GetPropW(control, kSpeaksFor));
         if (peer == nullptr)
             peer = PeerOfWindow(GetParent(control));
         if (peer == nullptr)
