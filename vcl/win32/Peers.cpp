@@ -592,11 +592,11 @@ public:
         return r;
     }
 
-    // Outlined by a black pen a pixel wide at 96 dpi.
+    // Outlined by the black pen a pixel wide at 96 dpi.
     void Paint(HDC dc) const
     {
         const RECT r = Figure();
-        HGDIOBJ oldPen = SelectObject(dc, PenOf(RGB(0, 0, 0), std::max(Scale(1), 1)));
+        HGDIOBJ oldPen = SelectObject(dc, OutlinePen());
         HGDIOBJ oldBrush = SelectObject(dc, BrushOf(ColorRefOf(shape_.BrushColor())));
         if (shape_.Shape() == TShapeType::stCircle)
             Ellipse(dc, r.left, r.top, r.right, r.bottom);
@@ -721,6 +721,11 @@ private:
     bool lit_ = false;
     String word_;
 };
+
+HPEN OutlinePen()
+{
+    return PenOf(RGB(0, 0, 0), std::max(Scale(1), 1));
+}
 
 void PaintShapes(WindowPeer& container, HDC dc)
 {
