@@ -53,10 +53,11 @@ TEST_F(ModbusFailureTest, AReplyThatDoesNotFitFailsTheCallAndTheModuleRecovers)
         {"silent", "no answer within 50 ms"},
         // Every byte within the timeout of the one before, the whole reply not.
         {"trickle", "no answer within 50 ms"},
-        {"drop", ""},
-        {"count", ""},
-        {"tid", ""},
-        {"function", ""},
+        {"drop", "Connection reset by peer"},
+        // A byte count larger than the reply's is waited for.
+        {"count", "no answer within 50 ms"},
+        {"tid", "a reply that does not fit the request"},
+        {"function", "a reply that does not fit the request"},
     };
     ModbusPeer peer;
     Open(peer.Entry());
@@ -72,14 +73,8 @@ TEST_F(ModbusFailureTest, AReplyThatDoesNotFitFailsTheCallAndTheModuleRecovers)
         EXPECT_EQ(Read(0, 0, 8), std::nullopt);
         peer.Reply("normal");
         EXPECT_TRUE(Becomes(Reads(0, 0, 8), Word(0x1001)));
-        const std::string printed = capture.Text();
-        EXPECT_EQ(Lines(printed), 2) << printed;
-        EXPECT_NE(printed.find("qel-modbus: board 0 (" + peer.Entry() + ") is down: " + m.why),
-                  std::string::npos)
-            << printed;
-        EXPECT_NE(printed.find("qel-modbus: board 0 (" + peer.Entry() + ") is back\n"),
-                  std::string::npos)
-            << printed;
+        const std::string name = "qel-modbus: board 0 (" + peer.Entry() + ")";
+        EXPECT_TRUE(Printed(capture, name + " is down: " + m.why + "\n" + name + " is back\n"));
     }
     // Writes go through on the same connection as reads.
     ASSERT_EQ(QEL_SendSABoard(0, 0, 0, 0x00F0), 0);

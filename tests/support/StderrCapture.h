@@ -41,6 +41,22 @@ public:
         return text;
     }
 
+    /// Everything written so far, the capture going on: for waiting until a
+    /// line another thread writes is there.
+    std::string SoFar() const
+    {
+        if (file_ == nullptr || saved_ < 0)
+            return {};
+        std::fflush(stderr);
+        std::string text;
+        char buffer[4096];
+        // pread leaves the offset that standard error writes at alone.
+        for (ssize_t n;
+             (n = ::pread(::fileno(file_), buffer, sizeof buffer, off_t(text.size()))) > 0;)
+            text.append(buffer, std::size_t(n));
+        return text;
+    }
+
 private:
     void Restore()
     {
