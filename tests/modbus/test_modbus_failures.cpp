@@ -4,7 +4,9 @@
 // pace of reconnect attempts, and two modules that fail independently.
 #include "ModbusFixture.h"
 #include "ModbusPeer.h"
+#include "driver/modbus/Link.h"
 #include "driver/modbus/Status.h"
+#include "driver/modbus/TcpTransport.h"
 #include "support/ClosedPort.h"
 #include "support/StderrCapture.h"
 
@@ -17,6 +19,7 @@
 #include <poll.h>
 #include <string>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -160,6 +163,33 @@ TEST_F(ModbusFailureTest, AConnectionTheModuleClosedIsMadeAgainWithoutLosingAnyt
         EXPECT_EQ(peer.Connections(), 1 + 2 * round);
     }
     EXPECT_EQ(capture.Text(), "");
+}
+
+// Active after a 3 s Stop, against a module that closed the idle connection
+// meanwhile: the first receive waits for the reading the new connection
+// brings, and shows the module's inputs as they are now, not a grey tick.
+// The link's own promise (a first reading within 20 ms) is bench_modbus's to
+// measure; here it may wait long, as a loaded machine needs.
+TEST_F(ModbusFailureTest, TheFirstReceiveAfterAPauseShowsTheModulesInputs)
+{
+    ModbusPeer peer;
+    peer.SetBits("di", 0, 0x0081);
+    qelmodbus::Link link(std::make_unique<qelmodbus::TcpTransport>("127.0.0.1", peer.Port()),
+                         {.timeout = 50ms, .firstReading = 5s});
+    const std::size_t unit = link.AddUnit("board 0", peer.Entry(), 1);
+    link.Start();
+    const auto receive = [&](std::uint16_t* word) {
+        return link.Receive(unit, qelmodbus::Function::ReadInputBits, 0, word);
+    };
+    std::uint16_t word = 0;
+    ASSERT_EQ(receive(&word), 0);
+    EXPECT_EQ(word, 0x0081);
+    std::this_thread::sleep_for(3s); // stopped
+    peer.CloseConnections();
+    peer.SetBits("di", 0, 0x0118);
+    EXPECT_EQ(receive(&word), 0) << "a grey first tick";
+    EXPECT_EQ(word, 0x0118);
+    EXPECT_EQ(peer.Connections(), 2);
 }
 
 // A port that nothing listens on: an unreachable module opens, and its calls fail.
