@@ -160,7 +160,8 @@ TEST_F(ModbusFailureTest, AConnectionTheModuleClosedIsMadeAgainWithoutLosingAnyt
             EXPECT_EQ(Read(0, 0, 8), 0x0042);
             QTest::qWait(2);
         }
-        EXPECT_EQ(peer.Connections(), 1 + 2 * round);
+        // The reads gave the reading they found; the new connection comes with the next.
+        EXPECT_TRUE(Becomes([&] { return peer.Connections(); }, 1 + 2 * round));
     }
     EXPECT_EQ(capture.Text(), "");
 }
@@ -206,7 +207,8 @@ TEST_F(ModbusFailureTest, AnUnreachableModuleOpensAndFailsItsCallsWithOneLine)
         EXPECT_EQ(QEL_SendSABoard(0, 0, 0, 1), qelmodbus::kDown);
         QTest::qWait(10);
     }
-    EXPECT_EQ(capture.Text(), "qel-modbus: board 0 (" + entry + ") is down: Connection refused\n");
+    EXPECT_TRUE(
+        Printed(capture, "qel-modbus: board 0 (" + entry + ") is down: Connection refused\n"));
 }
 
 /// A loopback listener that never accepts, its accept queue filled by the
@@ -273,8 +275,8 @@ TEST_F(ModbusFailureTest, AConnectThatGetsNoAnswerFailsWithinTheTimeout)
         Becomes([] { return QEL_SendSABoard(0, 0, 0, 1); }, std::uint16_t(qelmodbus::kDown)));
     // The timeout and a margin for a loaded machine, well short of two.
     EXPECT_LT(steady_clock::now() - start, 300ms) << "the connect is not bounded by the timeout";
-    EXPECT_EQ(capture.Text(),
-              "qel-modbus: board 0 (" + entry + ") is down: no connection within 200 ms\n");
+    EXPECT_TRUE(Printed(capture, "qel-modbus: board 0 (" + entry +
+                                     ") is down: no connection within 200 ms\n"));
 }
 
 // A module down is tried again once a second, not at every call: against a
@@ -297,7 +299,8 @@ TEST_F(ModbusFailureTest, ADownModuleIsTriedAgainAtMostOncePerSecond)
     EXPECT_LE(connections, 2 * 4);
     peer.Reply("normal");
     EXPECT_TRUE(Becomes(Reads(0, 0, 8), Word(0)));
-    EXPECT_EQ(Lines(capture.Text()), 2) << capture.Text(); // down, back
+    const std::string printed = PrintedLines(capture, 2); // down, back
+    EXPECT_EQ(Lines(printed), 2) << printed;
 }
 
 TEST_F(ModbusFailureTest, TwoModulesAreBoardsZeroAndOneAndFailIndependently)
@@ -322,8 +325,9 @@ TEST_F(ModbusFailureTest, TwoModulesAreBoardsZeroAndOneAndFailIndependently)
     EXPECT_EQ(Read(0, 0, 8), 0x0101) << "board 0 went down with board 1";
     ASSERT_EQ(QEL_SendSABoard(0, 0, 0, 0x0010), 0);
     EXPECT_TRUE(Becomes(Coils(first), std::string("4=1")));
-    EXPECT_EQ(capture.Text().rfind("qel-modbus: board 1 (", 0), 0) << capture.Text();
-    EXPECT_EQ(Lines(capture.Text()), 1) << capture.Text();
+    const std::string printed = PrintedLines(capture, 1);
+    EXPECT_EQ(printed.rfind("qel-modbus: board 1 (", 0), 0) << printed;
+    EXPECT_EQ(Lines(printed), 1) << printed;
 }
 
 std::size_t OpenDescriptors()

@@ -154,8 +154,8 @@ TEST_F(ModbusNameTest, ANameThatDoesNotResolveFailsItsModuleButNotTheOthers)
     ASSERT_EQ(backend.Send(1, 0, 0, 0x0001), 0);
     EXPECT_TRUE(Becomes([&] { return peer.NonZero("co"); }, std::string("0=1")));
     EXPECT_EQ(BackendReads(backend, 0)(), std::nullopt);
-    EXPECT_EQ(capture.Text(), "qel-modbus: board 0 (" + unresolved +
-                                  ") is down: nosuch.example does not resolve: not found\n");
+    EXPECT_TRUE(Printed(capture, "qel-modbus: board 0 (" + unresolved +
+                                     ") is down: nosuch.example does not resolve: not found\n"));
 }
 
 // A name that resolves only after the open: the module comes up at a later
@@ -187,10 +187,10 @@ TEST_F(ModbusNameTest, ANameThatResolvesLaterComesUpAtALaterAttempt)
     EXPECT_TRUE(Becomes(reads, Word(0x0FF0)));
     EXPECT_EQ(resolver.Lookups("module.example"), lookups);
     const std::string name = "board 0 (module.example:" + std::to_string(peer.Port()) + "/1";
-    EXPECT_EQ(capture.Text(), "qel-modbus: " + name +
-                                  ") is down: module.example does not resolve: not found\n"
-                                  "qel-modbus: " +
-                                  name + " at 127.0.0.1) is back\n");
+    EXPECT_TRUE(Printed(capture, "qel-modbus: " + name +
+                                     ") is down: module.example does not resolve: not found\n"
+                                     "qel-modbus: " +
+                                     name + " at 127.0.0.1) is back\n"));
 }
 
 // A name server that never answers: the calls return at once, the other
