@@ -24,6 +24,10 @@ then answers one command per line on stdin with one line on stdout:
                                      (6: server busy, 11: gateway target
                                      failed to respond) ("ok")
     delay MS                         hold every reply MS milliseconds ("ok")
+    hold UNIT                        keep every request to UNIT, unanswered,
+                                     until released ("ok")
+    release UNIT                     pass the requests kept on ("ok")
+    held                             requests kept so far
     close                            close every open connection, as a module
                                      dropping idle ones does ("ok" once closed)
     requests                         requests received so far
@@ -67,6 +71,8 @@ class Peer:
     mode = "normal"
     once = False  # the mode is for the next reply only
     spoilt = 0
+    holding = set()  # units whose requests wait for a release
+    held = 0
     code = 0
     delay_s = 0.0
     loop = None
@@ -161,6 +167,10 @@ def Relay(upstream):
                 request = await Frame(reader)
                 if request is None:
                     break
+                if request[6] in Peer.holding:
+                    Peer.held += 1
+                    while request[6] in Peer.holding:
+                        await asyncio.sleep(0.01)
                 server_writer.write(request)
                 await server_writer.drain()
                 reply = await Frame(server_reader)
@@ -217,6 +227,11 @@ def Answer(line, context):
         Peer.code = int(args[0])
         Peer.mode = "refuse"
         return "ok"
+    if command in ("hold", "release") and len(args) == 1:
+        (Peer.holding.add if command == "hold" else Peer.holding.discard)(int(args[0]))
+        return "ok"
+    if command == "held":
+        return str(Peer.held)
     if command == "delay" and len(args) == 1:
         Peer.delay_s = int(args[0]) / 1000
         return "ok"

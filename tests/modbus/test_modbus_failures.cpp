@@ -330,6 +330,32 @@ TEST_F(ModbusFailureTest, TwoModulesAreBoardsZeroAndOneAndFailIndependently)
     EXPECT_EQ(Lines(printed), 1) << printed;
 }
 
+// Two entries for one gateway's units (one host and port) are two modules,
+// each with a link and a connection of its own: while a request to one unit
+// waits for its answer, the other unit's words still go out. (The units
+// behind one serial device server share its connection, as its one line.)
+TEST_F(ModbusFailureTest, TwoUnitsOfOneGatewayDoNotWaitForEachOther)
+{
+    ModbusPeer peer(0, "127.0.0.1", "1,2");
+    peer.SetBits("di", 0, 0x0001, 1);
+    peer.SetBits("di", 0, 0x0002, 2);
+    timeout.Set("10000");
+    Open(peer.Entry(1) + "," + peer.Entry(2));
+    EXPECT_TRUE(Becomes(Reads(0, 0, 8), Word(0x0001)));
+    EXPECT_TRUE(Becomes(Reads(1, 0, 8), Word(0x0002)));
+    EXPECT_EQ(peer.Connections(), 2);
+    peer.Command("hold 2");
+    EXPECT_TRUE(WaitFor([&] {
+        Read(1, 0, 8);
+        return peer.Command("held") == "1";
+    }));
+    ASSERT_EQ(QEL_SendSABoard(0, 0, 0, 0x00A5), 0);
+    EXPECT_TRUE(Becomes([&] { return peer.Bits("co", 0, 1); }, 0x00A5))
+        << "unit 1 waited for unit 2's answer";
+    peer.Command("release 2");
+    EXPECT_TRUE(Becomes(Reads(1, 0, 8), Word(0x0002)));
+}
+
 std::size_t OpenDescriptors()
 {
     return std::size_t(std::distance(std::filesystem::directory_iterator("/proc/self/fd"),

@@ -193,6 +193,27 @@ TEST_F(ModbusNameTest, ANameThatResolvesLaterComesUpAtALaterAttempt)
                                      name + " at 127.0.0.1) is back\n"));
 }
 
+// A name whose every address failed is looked up again at the next attempt,
+// as a module moved to another address is found only so: the old address
+// is not tried for ever.
+TEST_F(ModbusNameTest, ANameWhoseAddressesAllFailedIsLookedUpAgain)
+{
+    ModbusPeer peer; // on 127.0.0.1 only: nothing listens on 127.0.0.2 at its port
+    peer.SetBits("di", 0, 0x0A0A);
+    TestResolver resolver;
+    resolver.Answer("module.example", {"127.0.0.2"});
+    StderrCapture capture;
+    qelmodbus::ModbusBackend backend(Modules({{"module.example", peer.Port(), 1}}),
+                                     resolver.Resolver());
+    EXPECT_TRUE(Becomes([&] { return backend.Send(0, 0, 0, 1); }, std::uint16_t(qelmodbus::kDown)));
+    resolver.Answer("module.example", {"127.0.0.1"}); // the module has moved
+    EXPECT_TRUE(Becomes(BackendReads(backend, 0), Word(0x0A0A)));
+    EXPECT_GE(resolver.Lookups("module.example"), 2);
+    const std::string name = "board 0 (module.example:" + std::to_string(peer.Port()) + "/1";
+    EXPECT_TRUE(Printed(capture, "qel-modbus: " + name + ") is down: Connection refused\n" +
+                                     "qel-modbus: " + name + " at 127.0.0.1) is back\n"));
+}
+
 // A name server that never answers: the calls return at once, the other
 // module works, and closing does not wait for the lookup.
 TEST_F(ModbusNameTest, ASilentNameServerHoldsNoCallAndNotTheClose)
