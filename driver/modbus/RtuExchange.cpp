@@ -11,8 +11,6 @@
 
 namespace qelmodbus {
 
-namespace {
-
 using std::chrono::steady_clock;
 
 int MsUntil(steady_clock::time_point by)
@@ -21,6 +19,8 @@ int MsUntil(steady_clock::time_point by)
         by - steady_clock::now() + std::chrono::microseconds(999));
     return left.count() > 0 ? int(left.count()) : 0;
 }
+
+namespace {
 
 Reply Outcome(Reply::Kind kind, std::string why)
 {

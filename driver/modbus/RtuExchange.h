@@ -9,6 +9,9 @@
 
 namespace qelmodbus {
 
+/// What poll waits, in whole milliseconds rounded up, until `by`: 0 once past.
+int MsUntil(std::chrono::steady_clock::time_point by);
+
 /// Writes `request`'s frame to `fd` (non-blocking) and reads its reply for
 /// at most `timeout` in all, never more than that reply's length (what
 /// follows is not ours), then checks it. The reply is Ok or Refused; Failed

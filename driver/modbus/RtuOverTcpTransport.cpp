@@ -13,26 +13,7 @@
 
 namespace qelmodbus {
 
-namespace {
-
 using std::chrono::steady_clock;
-
-int MsUntil(steady_clock::time_point by)
-{
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        by - steady_clock::now() + std::chrono::microseconds(999));
-    return left.count() > 0 ? int(left.count()) : 0;
-}
-
-Reply Outcome(Reply::Kind kind, std::string why)
-{
-    Reply reply;
-    reply.kind = kind;
-    reply.why = std::move(why);
-    return reply;
-}
-
-} // namespace
 
 RtuOverTcpTransport::RtuOverTcpTransport(std::string host, std::uint16_t port, Resolver resolve)
     : host_(std::move(host)), port_(port), lookup_(std::move(resolve))
@@ -148,13 +129,12 @@ bool RtuOverTcpTransport::StillOpen()
 Reply RtuOverTcpTransport::Transact(const Request& request, std::chrono::milliseconds timeout)
 {
     if (!IsOpen())
-        return Outcome(Reply::Kind::Lost, "not connected");
+        return {Reply::Kind::Lost, 0, 0, "not connected"};
     const std::string closed = "the server closed the connection";
     // A late reply to an earlier request must not pass for this one's.
     if (const Drained drained = Drain(); drained != Drained::Quiet) {
         Close();
-        return Outcome(drained == Drained::Closed ? Reply::Kind::Closed : Reply::Kind::Lost,
-                       closed);
+        return {drained == Drained::Closed ? Reply::Kind::Closed : Reply::Kind::Lost, 0, 0, closed};
     }
     Reply reply = ExchangeRtu(socket_, request, timeout);
     if (reply.kind == Reply::Kind::Lost || reply.kind == Reply::Kind::Closed) {

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <gtest/gtest.h>
+#include <memory>
 #include <mutex>
 #include <poll.h>
 #include <thread>
@@ -67,16 +68,31 @@ private:
     int master_;
 };
 
+/// The transport on a pseudo-terminal's device, the unit on its far end.
+class RtuTransportTest : public ::testing::Test
+{
+protected:
+    ::testing::AssertionResult Opened(std::uint32_t baud)
+    {
+        if (!pty.Ok())
+            return ::testing::AssertionFailure() << "no pseudo-terminal";
+        transport = std::make_unique<qelmodbus::RtuTransport>(qelmodbus::Line{pty.Path(), baud});
+        if (const std::string why = transport->Open(1s); !why.empty())
+            return ::testing::AssertionFailure() << why;
+        return ::testing::AssertionSuccess();
+    }
+
+    PseudoTerminal pty;
+    FarEnd unit{pty.Master()};
+    std::unique_ptr<qelmodbus::RtuTransport> transport;
+};
+
 // At 1200 baud a frame ends with 32 ms of silence (3.5 characters of 11
 // bits): a request never follows the last reply sooner, however soon it is
 // made. Only a lower bound is checked, which a loaded machine only lengthens.
-TEST(RtuTransportTest, EachRequestFollowsThreeAndAHalfCharactersOfSilence)
+TEST_F(RtuTransportTest, EachRequestFollowsThreeAndAHalfCharactersOfSilence)
 {
-    PseudoTerminal pty;
-    ASSERT_TRUE(pty.Ok());
-    qelmodbus::RtuTransport transport(qelmodbus::Line{pty.Path(), 1200});
-    ASSERT_EQ(transport.Open(1s), "");
-    FarEnd unit(pty.Master());
+    ASSERT_TRUE(Opened(1200));
     Clock::time_point replied{}, next{};
     std::thread far([&] {
         Clock::time_point first{};
@@ -85,8 +101,8 @@ TEST(RtuTransportTest, EachRequestFollowsThreeAndAHalfCharactersOfSilence)
         unit.Request(&next);
         unit.Reply(0x0304);
     });
-    const Reply first = transport.Transact(kRead, 5s);
-    const Reply second = transport.Transact(kRead, 5s);
+    const Reply first = transport->Transact(kRead, 5s);
+    const Reply second = transport->Transact(kRead, 5s);
     far.join();
     EXPECT_EQ(first.kind, Reply::Kind::Ok) << first.why;
     EXPECT_EQ(second.kind, Reply::Kind::Ok) << second.why;
@@ -97,13 +113,9 @@ TEST(RtuTransportTest, EachRequestFollowsThreeAndAHalfCharactersOfSilence)
 
 // A reply that comes after its request timed out is dropped before the next
 // request goes out: the next reading is the next reply's word.
-TEST(RtuTransportTest, ALateReplyIsNotTakenForTheNextRequests)
+TEST_F(RtuTransportTest, ALateReplyIsNotTakenForTheNextRequests)
 {
-    PseudoTerminal pty;
-    ASSERT_TRUE(pty.Ok());
-    qelmodbus::RtuTransport transport(qelmodbus::Line{pty.Path(), 19200});
-    ASSERT_EQ(transport.Open(1s), "");
-    FarEnd unit(pty.Master());
+    ASSERT_TRUE(Opened(19200));
     std::mutex mutex;
     std::condition_variable changed;
     bool timedOut = false, lateSent = false;
@@ -124,7 +136,7 @@ TEST(RtuTransportTest, ALateReplyIsNotTakenForTheNextRequests)
         if (unit.Request(&at))
             unit.Reply(0x2222);
     });
-    const Reply first = transport.Transact(kRead, 50ms);
+    const Reply first = transport->Transact(kRead, 50ms);
     EXPECT_EQ(first.kind, Reply::Kind::Failed) << first.why;
     {
         std::unique_lock lock(mutex);
@@ -133,7 +145,7 @@ TEST(RtuTransportTest, ALateReplyIsNotTakenForTheNextRequests)
         changed.wait_for(lock, 10s, [&] { return lateSent; });
     }
     // The late reply went out before this request does.
-    const Reply second = transport.Transact(kRead, 5s);
+    const Reply second = transport->Transact(kRead, 5s);
     far.join();
     EXPECT_EQ(second.kind, Reply::Kind::Ok) << second.why;
     EXPECT_EQ(second.word, 0x2222) << "the late reply was taken for this one";
