@@ -41,6 +41,7 @@ public:
         return text;
     }
 
+#ifndef _WIN32 // POSIX only; the Windows suites have no thread that prints
     /// Everything written so far, the capture going on: for waiting until a
     /// line another thread writes is there.
     std::string SoFar() const
@@ -56,6 +57,7 @@ public:
             text.append(buffer, std::size_t(n));
         return text;
     }
+#endif
 
 private:
     void Restore()
