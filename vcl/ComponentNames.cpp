@@ -3,49 +3,76 @@
 #include "vcl/CaseFold.h"
 #include "vcl/Classes.h"
 
+#include <algorithm>
+
 namespace vcl {
 
-using names::FoldAsciiWord;
-using names::Load;
-using names::MiddleCount;
+namespace {
 
-names::Key names::KeyOf(StringView name)
+using names::Lanes;
+using names::Load;
+using names::Words;
+
+// A word of ASCII code units with A to Z made a to z, all four at once: in
+// each lane below 0x80, adding 0x3F sets bit 7 from 'A' up and adding 0x25
+// from '[' up, without carrying into the next lane.
+std::uint64_t FoldAsciiWord(std::uint64_t word)
+{
+    const std::uint64_t upper = (word + Lanes(0x3F)) & ~(word + Lanes(0x25)) & Lanes(0x80);
+    return word | (upper >> 2);
+}
+
+// The words between a name's first and last when it is longer than eight
+// units: at units 4, 8, ... up to the last one that starts before the last
+// four units' start or at it.
+constexpr std::size_t MiddleCount(std::size_t size)
+{
+    return size > 8 ? (size - 1) / 4 - 1 : 0;
+}
+
+Words WordsOf(StringView name)
 {
     const char16_t* units = name.data();
     const std::size_t size = name.size();
+    if (size >= 4)
+        return {Load(units), Load(units + size - 4)};
     std::uint64_t head = 0;
-    std::uint64_t tail = 0;
-    if (size >= 4) {
-        head = Load(units);
-        tail = Load(units + size - 4);
-    } else {
-        for (std::size_t i = size; i-- > 0;)
-            head = head << 16 | units[i];
-    }
-    std::uint64_t any = head | tail;
-    for (std::size_t w = 0; w < MiddleCount(size); ++w)
-        any |= Load(units + 4 + 4 * w);
-    head = FoldAsciiWord(head);
-    tail = FoldAsciiWord(tail);
-    return {head, tail, Hash(head, tail, size), Ascii(any)};
+    for (std::size_t i = size; i-- > 0;)
+        head = head << 16 | units[i];
+    return {head, 0};
 }
+
+// Whether a name holds nothing beyond ASCII.
+bool Ascii(StringView name, Words words)
+{
+    std::uint64_t any = words.head | words.tail;
+    for (std::size_t w = 0; w < MiddleCount(name.size()); ++w)
+        any |= Load(name.data() + 4 + 4 * w);
+    return (any & Lanes(0xFF80)) == 0;
+}
+
+Words Folded(Words words)
+{
+    return {FoldAsciiWord(words.head), FoldAsciiWord(words.tail)};
+}
+
+} // namespace
 
 void ComponentNames::Rebuild(const std::vector<TComponent*>& components)
 {
     names_.clear();
     middle_.clear();
     unusual_.clear();
-    std::vector<std::pair<std::uint64_t, Slot>> ascii;
+    std::vector<Slot> ascii;
     for (const TComponent* component : components) {
         const String& name = component->Name();
-        const names::Key key = names::KeyOf(name);
-        if (key.ascii) {
+        const Words words = WordsOf(name);
+        if (Ascii(name, words)) {
             const auto middle = std::uint32_t(middle_.size());
             for (std::size_t w = 0; w < MiddleCount(name.Length()); ++w)
                 middle_.push_back(FoldAsciiWord(Load(name.View().data() + 4 + 4 * w)));
             ascii.push_back(
-                {key.hash,
-                 {key.head, key.tail, std::uint32_t(name.Length()), int(names_.size()), middle}});
+                {words, Folded(words), std::uint32_t(name.Length()), int(names_.size()), middle});
         } else {
             unusual_.push_back(int(names_.size()));
         }
@@ -56,36 +83,52 @@ void ComponentNames::Rebuild(const std::vector<TComponent*>& components)
     unsigned bits = 3;
     while ((std::size_t(1) << bits) < 4 * ascii.size())
         ++bits;
-    const std::size_t mask = (std::size_t(1) << bits) - 1;
-    slots_.assign(mask + 1, Slot{});
+    mask_ = (std::size_t(1) << bits) - 1;
     shift_ = 64 - bits;
-    mask_ = mask;
-    // In creation order: of names that match, the first created sits first
-    // along their probe sequence.
-    for (const auto& [hash, entry] : ascii) {
-        std::size_t slot = std::size_t(hash >> shift_);
-        while (slots_[slot].entry >= 0)
-            slot = (slot + 1) & mask;
-        slots_[slot] = entry;
+    slots_.assign(mask_ + 1, Slot{});
+    // In creation order, each after every name it matches: the first of them
+    // gives its entry to the others.
+    for (Slot& entry : ascii) {
+        std::size_t at = std::size_t(names::Hash(entry.exact, entry.size) >> shift_);
+        for (; slots_[at].entry >= 0; at = (at + 1) & mask_) {
+            const Slot& slot = slots_[at];
+            if (slot.folded.head == entry.folded.head && slot.folded.tail == entry.folded.tail &&
+                slot.size == entry.size &&
+                std::equal(middle_.begin() + slot.middle,
+                           middle_.begin() + slot.middle + MiddleCount(slot.size),
+                           middle_.begin() + entry.middle) &&
+                entry.entry > slot.entry)
+                entry.entry = slot.entry;
+        }
+        slots_[at] = entry;
     }
 }
 
-// A name of fewer than four code units or more than eight.
-std::ptrdiff_t ComponentNames::FindAnySize(StringView name) const
+// A name in another letter case than the component's own, of fewer than
+// four units or more than eight, beyond ASCII, or absent.
+std::ptrdiff_t ComponentNames::FindFolded(StringView name) const
 {
-    const names::Key key = names::KeyOf(name);
-    return key.ascii ? FindKey(name, key, key.hash) : FindBeyondAscii(name);
-}
-
-// Whether the words between a long ASCII name's first and last fold to the
-// entry's, from middle_[at] on.
-bool ComponentNames::SameMiddle(StringView name, std::uint32_t at) const
-{
-    for (std::size_t w = 0; w < MiddleCount(name.size()); ++w) {
-        if (FoldAsciiWord(Load(name.data() + 4 + 4 * w)) != middle_[at + w])
-            return false;
+    const Words words = WordsOf(name);
+    if (!Ascii(name, words))
+        return FindBeyondAscii(name);
+    const Words folded = Folded(words);
+    const std::size_t size = name.size();
+    std::ptrdiff_t found = -1;
+    for (std::size_t at = std::size_t(names::Hash(words, size) >> shift_); slots_[at].entry >= 0;
+         at = (at + 1) & mask_) {
+        const Slot& slot = slots_[at];
+        if (slot.folded.head != folded.head || slot.folded.tail != folded.tail || slot.size != size)
+            continue;
+        std::size_t w = 0;
+        while (w < MiddleCount(size) &&
+               FoldAsciiWord(Load(name.data() + 4 + 4 * w)) == middle_[slot.middle + w])
+            ++w;
+        if (w == MiddleCount(size)) {
+            found = slot.entry;
+            break;
+        }
     }
-    return true;
+    return unusual_.empty() ? found : FindUnusual(name, found);
 }
 
 // A name beyond ASCII: every name looked at.
