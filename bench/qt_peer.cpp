@@ -3,8 +3,9 @@
 // same controls, texts, faces, colours and 100 ms poll through QEL.h, its 16
 // indicators kept in an array. The benchmarks judge the panel against it.
 //
-//   bench_peer [--ticks N]          polls on the quiet fake driver, from a
-//                                   click on "Active" (bench/PollMeter.h)
+//   bench_peer [--ticks N] [--flip] polls on the quiet fake driver, from a
+//                                   click on "Active", its inputs steady or all
+//                                   16 flipping every tick (bench/PollMeter.h)
 //   bench_peer --screenshot FILE    writes a picture of the idle window
 //   bench_startup_peer              (built with BENCH_PEER_STARTUP, on
 //                                   libqel.so) ends at its first frame
@@ -344,8 +345,8 @@ int main(int argc, char** argv)
     bench::PollOptions options;
     if (argc == 3 && std::strcmp(argv[1], "--screenshot") == 0) {
         screenshot = argv[2];
-    } else if (!bench::ParsePollOptions(argc, argv, false, options)) {
-        std::fputs("usage: bench_peer [--ticks N | --screenshot FILE]\n", stderr);
+    } else if (!bench::ParsePollOptions(argc, argv, true, options)) {
+        std::fputs("usage: bench_peer [--ticks N] [--flip] | --screenshot FILE\n", stderr);
         return 2;
     }
     QApplication application(argc, argv);
@@ -361,7 +362,10 @@ int main(int argc, char** argv)
         return panel.grab().save(QString::fromLocal8Bit(screenshot)) ? 0 : 1;
     fake::Driver().inputWord = 0x0F05;
     bench::PollMeter meter;
-    meter.Start(options.ticks, nullptr);
+    meter.Start(options.ticks, [flip = options.flip] {
+        if (flip)
+            fake::Driver().inputWord = std::uint16_t(~fake::Driver().inputWord);
+    });
     QTest::mouseClick(panel.ActiveButton(), Qt::LeftButton);
     return QApplication::exec();
 #endif
