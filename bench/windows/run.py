@@ -212,7 +212,7 @@ def main(build, rounds="21"):
         f"peer {cpu_peer[0]:.2f}x ({cpu_peer[1]:.2f}x to {cpu_peer[2]:.2f}x), / bare window "
         f"{cpu_bare[0]:.2f}x ({cpu_bare[1]:.2f}x to {cpu_bare[2]:.2f}x)")
 
-    poll_rounds = 3
+    poll_rounds = 5
     cpu = {"panel": [], "peer": [], "bare": []}
     server = {"panel": [], "peer": [], "bare": []}
     for _ in range(poll_rounds):
