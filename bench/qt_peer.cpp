@@ -47,7 +47,7 @@ namespace {
 const QColor kBlack(0, 0, 0), kWhite(255, 255, 255), kBlue(0, 0, 255), kRed(255, 0, 0),
     kGray(128, 128, 128), kSilver(192, 192, 192), kLime(0, 255, 0), kYellow(255, 255, 0);
 
-// The shipped faces (vcl/qt/fonts), compiled into this program too.
+// The shipped faces (vcl/fonts), compiled into this program too.
 QFont Face(int pixels, bool bold = false)
 {
     QFont font(QStringLiteral("Diodemo Sans"));
