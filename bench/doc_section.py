@@ -1,7 +1,6 @@
 """Writes one section of docs/performance.md, the page the benchmark runs
-write themselves: the text on stdin replaces what lies between the section's
-two marker lines (the section goes at the end of the page when it has none
-yet), and the rest of the page is kept as it is.
+write themselves: its head, then the Linux and the Windows sections, the one
+named from the text on stdin, the other kept as the page had it.
 
     doc_section.py NAME < TEXT       NAME: linux (bench/run) or windows
                                      (bench/windows/run.py)
@@ -13,11 +12,21 @@ PAGE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "docs", "p
 HEAD = """# Performance
 
 How fast diodemo is, against peers of the same window written by hand on each
-toolkit with no layer between (`bench/qt_peer.cpp`, `bench/windows/peer.c`)
-and against floors that have none of the window's content, all measured in
-one run. Each section below is written by the run it names, never by hand:
-run it again to bring it up to date. What each figure measures, and how, is
-told in `bench/run` and `bench/windows/run.py`.
+toolkit with no layer between (`bench/qt_peer.cpp`, `bench/windows/peer.c`),
+each checked to draw the same window, and against floors that have none of
+the window's content, all measured in one run. This page is written by the
+runs themselves, never by hand: `./dev bench` writes the Linux section and
+`./dev windows-bench` the Windows one; run either again to bring its section
+up to date. The heads of `bench/run` and `bench/windows/run.py` say how each
+figure is measured.
+
+On Linux every figure is taken under the bench's own font configuration
+(`bench/counts.sh`: the two faces diodemo's are made from and a fixed rule
+set, in a private mount namespace), under which instruction counts repeat
+exactly, whatever fonts the machine has. One test guards the counts that
+repeat: `instruction_guard` (`bench/guard`) fails when the panel's first
+frame offscreen or its steady poll tick takes more than 10 % over the figures
+in `bench/counts.committed`. Times are figures only, never tested.
 """
 
 
@@ -26,21 +35,30 @@ def markers(name):
             f"<!-- {name}: to here -->")
 
 
+SECTIONS = ("linux", "windows")
+
+
 def write(name, text, page=PAGE):
-    begin, end = markers(name)
+    """The page anew: the head, then each section, this one from `text`, the
+    other as the page had it."""
     try:
         with open(page, encoding="utf-8") as file:
             old = file.read()
     except FileNotFoundError:
-        old = HEAD
-    block = f"{begin}\n{text.strip()}\n{end}"
-    if begin in old and end in old:
-        new = old[:old.index(begin)] + block + old[old.index(end) + len(end):]
-    else:
-        new = old.rstrip("\n") + "\n\n" + block + "\n"
+        old = ""
+    blocks = []
+    for section in SECTIONS:
+        begin, end = markers(section)
+        if section == name:
+            body = text.strip()
+        elif begin in old and end in old:
+            body = old[old.index(begin) + len(begin):old.index(end)].strip()
+        else:
+            continue
+        blocks.append(f"{begin}\n{body}\n{end}")
     os.makedirs(os.path.dirname(page), exist_ok=True)
     with open(page, "w", encoding="utf-8") as file:
-        file.write(new)
+        file.write(HEAD + "\n" + "\n\n".join(blocks) + "\n")
 
 
 if __name__ == "__main__":
