@@ -49,3 +49,13 @@ INSTANTIATE_TEST_SUITE_P(Open, StartupTest, ::testing::ValuesIn(behaviour::kStar
                          [](const auto& info) { return behaviour::NameOf(info.param); });
 
 } // namespace
+
+// The window carries the program's icon, in each size drawn from
+// data/diodemo.svg, for the title bar, the task bar and the switcher.
+TEST_F(PanelTest, TheWindowShowsTheProgramsIconInEverySize)
+{
+    Launch();
+    const QList<QSize> sizes = Window()->windowIcon().availableSizes();
+    for (int size : {16, 24, 32, 48, 64, 128, 256})
+        EXPECT_TRUE(sizes.contains(QSize(size, size))) << size << " px";
+}

@@ -7,13 +7,32 @@
 #include "vcl/qt/Native.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QIcon>
 #include <QPalette>
 #include <QStyle>
 #include <QStyleFactory>
 
+// The icons' resource, compiled into the library (vcl/qt/port.cmake).
+static void InitIconResource()
+{
+    Q_INIT_RESOURCE(icons);
+}
+
 namespace vcl::qt {
 
 namespace {
+
+// The program's icon in every size drawn at build time, for every window.
+QIcon ProgramIcon()
+{
+    InitIconResource();
+    QIcon icon;
+    const QDir dir(u":/diodemo/icons"_qs);
+    for (const QString& name : dir.entryList(QDir::Files))
+        icon.addFile(dir.filePath(name));
+    return icon;
+}
 
 // The toolkit's dispatch, with a last guard: an exception that escapes a
 // handler's own guard is shown as any other instead of ending the program.
@@ -50,6 +69,7 @@ public:
         for (auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
             palette.setColor(QPalette::Disabled, role, QColor(128, 128, 128));
         QApplication::setPalette(palette);
+        QApplication::setWindowIcon(ProgramIcon());
         // A program whose own faces are damaged still runs, in the machine's
         // faces, after saying so.
         Guard([] { LoadShippedFonts(); });

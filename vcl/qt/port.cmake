@@ -32,3 +32,18 @@ target_sources(diodemo_vcl PRIVATE ${font_resources})
 # libqel.so first if it came before them.
 add_library(diodemo_vcl_toolkit INTERFACE)
 target_link_libraries(diodemo_vcl_toolkit INTERFACE $<LINK_ONLY:Qt6::Widgets>)
+# The program's icon, drawn from data/diodemo.svg at build time in the sizes
+# desktops ask for: the windows' icon, from inside the library as the faces
+# are, and the hicolor theme's PNGs beside the SVG (installed by app/).
+set(icon_dir ${CMAKE_CURRENT_BINARY_DIR}/icons)
+diodemo_icon_pngs(icon_pngs ${icon_dir} 16 24 32 48 64 128 256)
+set(icon_entries "")
+foreach(png ${icon_pngs})
+    get_filename_component(png_name ${png} NAME)
+    string(APPEND icon_entries "    <file>${png_name}</file>\n")
+endforeach()
+file(CONFIGURE OUTPUT ${icon_dir}/icons.qrc CONTENT
+     "<!DOCTYPE RCC>\n<RCC version=\"1.0\">\n<qresource prefix=\"/diodemo/icons\">\n${icon_entries}</qresource>\n</RCC>\n")
+qt_add_resources(icon_resources ${icon_dir}/icons.qrc)
+target_sources(diodemo_vcl PRIVATE ${icon_resources})
+set(DIODEMO_ICON_PNGS ${icon_pngs} PARENT_SCOPE)

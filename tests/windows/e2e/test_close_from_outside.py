@@ -1,0 +1,45 @@
+"""diodemo.exe closed by another program, with WM_CLOSE sent and posted: the
+process ends, with status 0, and the driver is closed once, as the title
+bar's close does.
+
+    test_close_from_outside.py DIODEMO.EXE RECORDING_QEL.DLL CLOSE_WINDOW.EXE
+"""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import window  # noqa: E402
+
+
+def main(program, dll, closer):
+    check = window.Checks()
+    for how in ("send", "post"):
+        work = tempfile.mkdtemp()
+        try:
+            exe = window.install(program, dll, work)
+            record = os.path.join(work, "calls.txt")
+            env = dict(os.environ, DIODEMO_QEL_RECORD="Z:" + record.replace("/", "\\"))
+            panel = window.Panel(exe, env)
+            closed = subprocess.run(["wine", closer, how], capture_output=True, text=True,
+                                    timeout=120)
+            check(f"{how}: the closer's status ({closed.stderr.strip()})", closed.returncode, 0)
+            try:
+                status, _ = panel.wait(timeout=60)
+            except subprocess.TimeoutExpired:
+                panel.process.kill()
+                panel.process.wait()
+                status = "still running a minute after the close"
+            check(f"{how}: the program's exit status", status, 0)
+            with open(record) as log:
+                calls = [line.strip() for line in log if line.strip()]
+            check(f"{how}: the driver calls", calls, ["QEL_DriverInit", "QEL_DriverClose"])
+        finally:
+            shutil.rmtree(work, ignore_errors=True)
+    return check.report()
+
+
+if __name__ == "__main__":
+    sys.exit(main(*sys.argv[1:]))
