@@ -10,7 +10,7 @@ int main(int argc, char* argv[])
 {
     if (diodemo::AsksForVersion(argc, argv))
         return diodemo::PrintVersion();
-    const diodemo::RunningMark running;
+    [[maybe_unused]] const diodemo::RunningMark running; // held for the whole run
     vcl::TApplication application(argc, argv);
     vcl::Application->Initialize();
     vcl::Application->CreateForm(Form1);

@@ -3,10 +3,9 @@
 // has handled it) or posted.
 //
 //   close_window.exe send|post
-#include <windows.h>
-
 #include <cstdio>
 #include <cstring>
+#include <windows.h>
 
 int main(int argc, char* argv[])
 {

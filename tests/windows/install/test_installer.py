@@ -1,6 +1,7 @@
 """The installer and the uninstaller under Wine, silently, end to end, each
 case leaving drive C: and the uninstall keys as it found them:
 
+- the zip: the same files, the GCC runtime's licence among them;
 - a fresh install: exactly its files (the GCC runtime's licence among them),
   the Start menu entries and the uninstall entry starting the right programs,
   the version resources and the icon, `--version` naming the loaded QEL.DLL;
@@ -20,6 +21,7 @@ import shutil
 import subprocess
 import sys
 import time
+import zipfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
@@ -284,6 +286,17 @@ class Case:
         install.uninstall()
         self.left_as_found(before, "the refused install and uninstall")
 
+    def zip_contents(self):
+        """The zip beside the setup: the same files, less the uninstaller."""
+        name = os.path.basename(self.setup).replace("-setup.exe", "-win32")
+        with zipfile.ZipFile(os.path.join(os.path.dirname(self.setup), name + ".zip")) as packed:
+            names = sorted(entry[len(name) + 1:].replace("/", "\\") for entry in packed.namelist()
+                           if not entry.endswith("/"))
+            self.check("the zip's files", names, sorted(set(FILES) - {"uninstall.exe"}))
+            licence = packed.read(f"{name}/licences/gcc-runtime.txt").decode(errors="replace")
+            self.check("the zip's GCC runtime licence has its exception",
+                       "GCC RUNTIME LIBRARY EXCEPTION" in licence.upper(), True)
+
     def per_user_install(self):
         before = files()
         install = self.install(self.setup, "/CurrentUser", into=self.per_user)
@@ -307,8 +320,8 @@ class Case:
 
 def main(setup, previous, board, version):
     case = Case(setup, previous, board, version)
-    for step in (case.fresh, case.board_driver_kept, case.refused_while_running,
-                 case.per_user_install):
+    for step in (case.zip_contents, case.fresh, case.board_driver_kept,
+                 case.refused_while_running, case.per_user_install):
         try:
             step()
         except Exception as error:  # one case's fault does not hide the others'
