@@ -43,11 +43,14 @@ def geometry(window):
 def client_origin(picture, frame):
     """The screen point of the client area's top left: the first pixel of
     the form's colour along a row and a column that cross only the frame and
-    the form (the left margin beside the output group, the gap above it)."""
+    the form (the left margin beside the output group; the gap above the
+    groups, in the middle of the window, clear of the title bar's icon, which
+    has the form's colour too)."""
     left, top, width, height = frame
     x = next(x for x in range(left, left + width)
              if picture.pixel(x, top + height // 2) == FORM_COLOUR)
-    y = next(y for y in range(top, top + height) if picture.pixel(x + 5, y) == FORM_COLOUR)
+    middle = (x + left + width) // 2
+    y = next(y for y in range(top, top + height) if picture.pixel(middle, y) == FORM_COLOUR)
     return x, y
 
 
