@@ -9,9 +9,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QIcon>
+#include <QImage>
 #include <QPalette>
+#include <QPixmap>
+#include <QResource>
 #include <QStyle>
 #include <QStyleFactory>
+#include <cmath>
 
 // The icons' resource, compiled into the library (vcl/qt/port.cmake).
 static void InitIconResource()
@@ -23,14 +27,22 @@ namespace vcl::qt {
 
 namespace {
 
-// The program's icon in every size drawn at build time, for every window.
+// The program's icon for every window, in each size drawn at build time:
+// square RGBA rows, stored uncompressed, so taken where they lie.
 QIcon ProgramIcon()
 {
     InitIconResource();
     QIcon icon;
     const QDir dir(u":/diodemo/icons"_qs);
-    for (const QString& name : dir.entryList(QDir::Files))
-        icon.addFile(dir.filePath(name));
+    for (const QString& name : dir.entryList(QDir::Files)) {
+        const QResource pixels(dir.filePath(name));
+        const int side = int(std::lround(std::sqrt(double(pixels.size()) / 4)));
+        if (pixels.compressionAlgorithm() != QResource::NoCompression ||
+            qint64(side) * side * 4 != pixels.size())
+            continue;
+        icon.addPixmap(QPixmap::fromImage(
+            QImage(pixels.data(), side, side, 4 * side, QImage::Format_RGBA8888)));
+    }
     return icon;
 }
 
