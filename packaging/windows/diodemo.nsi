@@ -189,15 +189,15 @@ Function BoardDriverPage
     ${EndIf}
     StrCpy $BoardDriverText "diodemo talks to your board only through the board maker's driver, QEL.DLL. Copy the 32-bit QEL.DLL that came with your board into this folder, beside diodemo.exe:$\r$\n$\r$\n        $INSTDIR$\r$\n$\r$\n"
     ${If} $MultiUser.InstallMode == AllUsers
-        StrCpy $BoardDriverText "$BoardDriverText(Writing into this folder needs an administrator.) "
+        StrCpy $BoardDriverText "$BoardDriverText(Writing into this folder needs an administrator.)$\r$\n"
     ${EndIf}
     StrCpy $R0 "$INSTDIR\QEL.DLL"
     Call IsOurSimulator
     ${If} ${FileExists} "$INSTDIR\QEL.DLL"
     ${AndIf} $R1 = 0
-        StrCpy $BoardDriverText "$BoardDriverText The folder already holds a QEL.DLL that is not diodemo's simulator: it is kept, and diodemo goes on using it."
+        StrCpy $BoardDriverText "$BoardDriverTextThe folder already holds a QEL.DLL that is not diodemo's simulator: it is kept, and diodemo goes on using it."
     ${Else}
-        StrCpy $BoardDriverText "$BoardDriverText Until you do, diodemo runs on the simulated boards installed with it."
+        StrCpy $BoardDriverText "$BoardDriverTextUntil you do, diodemo runs on the simulated boards installed with it."
     ${EndIf}
     StrCpy $BoardDriverText "$BoardDriverText$\r$\n$\r$\nThe simulator stays installed in the folder's simulator subfolder: the Start menu's $\"diodemo (simulated boards)$\" runs diodemo on it, whatever QEL.DLL is beside diodemo.exe. The uninstaller never removes your board's QEL.DLL."
     ${NSD_CreateLabel} 0 0 100% 100% "$BoardDriverText"
