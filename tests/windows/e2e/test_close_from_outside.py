@@ -19,10 +19,7 @@ def main(program, dll, closer):
     for how in ("send", "post"):
         work = tempfile.mkdtemp()
         try:
-            exe = window.install(program, dll, work)
-            record = os.path.join(work, "calls.txt")
-            env = dict(os.environ, DIODEMO_QEL_RECORD="Z:" + record.replace("/", "\\"))
-            panel = window.Panel(exe, env)
+            panel, record = window.recorded(program, dll, work)
             closed = subprocess.run(["wine", closer, how], capture_output=True, text=True,
                                     timeout=120)
             check(f"{how}: the closer's status ({closed.stderr.strip()})", closed.returncode, 0)
@@ -33,9 +30,8 @@ def main(program, dll, closer):
                 panel.process.wait()
                 status = "still running a minute after the close"
             check(f"{how}: the program's exit status", status, 0)
-            with open(record) as log:
-                calls = [line.strip() for line in log if line.strip()]
-            check(f"{how}: the driver calls", calls, ["QEL_DriverInit", "QEL_DriverClose"])
+            check(f"{how}: the driver calls", window.calls(record),
+                  ["QEL_DriverInit", "QEL_DriverClose"])
         finally:
             shutil.rmtree(work, ignore_errors=True)
     return check.report()

@@ -117,3 +117,17 @@ def install(program, dll, work):
     shutil.copy(program, os.path.join(work, "diodemo.exe"))
     shutil.copy(dll, os.path.join(work, "QEL.DLL"))
     return os.path.join(work, "diodemo.exe")
+
+
+def recorded(program, dll, work):
+    """The program started beside the recording stand-in in `work`; returns
+    the panel and the file the stand-in writes each call to."""
+    record = os.path.join(work, "calls.txt")
+    env = dict(os.environ, DIODEMO_QEL_RECORD="Z:" + record.replace("/", "\\"))
+    return Panel(install(program, dll, work), env), record
+
+
+def calls(record):
+    """The calls a recording stand-in wrote, one a line."""
+    with open(record) as log:
+        return [line.strip() for line in log if line.strip()]

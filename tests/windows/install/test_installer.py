@@ -250,8 +250,7 @@ class Case:
             panel = window.Panel(install.path("diodemo.exe"), env)
             panel.click_middle(*EXIT)
             panel.wait()
-            with open(record) as log:
-                calls = [line.strip() for line in log if line.strip()]
+            calls = window.calls(record)
             os.remove(record)
             self.check(f"{what}: the installed program calls the board's QEL.DLL",
                        (calls[:1], calls[-1:]), (["QEL_DriverInit"], ["QEL_DriverClose"]))
