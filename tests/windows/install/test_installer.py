@@ -180,6 +180,7 @@ class Case:
                        f"{install.folder}\\{target}".lower())
             self.check(f"{name} shows the icon of", link["icon"].lower(),
                        f"{install.folder}\\{target}".lower())
+            self.check(f"{name} starts it in", link["folder"].lower(), install.folder.lower())
         entry = registry("HKLM")
         program, arguments = split_command(entry["UninstallString"])
         self.check("the uninstall entry starts", program.lower(),
