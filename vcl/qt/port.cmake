@@ -58,4 +58,6 @@ file(CONFIGURE OUTPUT ${icon_dir}/icons.qrc CONTENT
      "<!DOCTYPE RCC>\n<RCC version=\"1.0\">\n<qresource prefix=\"/diodemo/icons\">\n${icon_entries}</qresource>\n</RCC>\n")
 qt_add_resources(icon_resources ${icon_dir}/icons.qrc)
 target_sources(diodemo_vcl PRIVATE ${icon_resources})
+# All of them built, for the install to find.
+add_custom_target(diodemo_icon_pngs ALL DEPENDS ${icon_pngs})
 set(DIODEMO_ICON_PNGS ${icon_pngs} PARENT_SCOPE)
