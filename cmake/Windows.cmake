@@ -25,6 +25,9 @@ add_subdirectory(panel)
 
 add_subdirectory(app)
 
+# qel.exe, the command line beside it (cli/).
+add_subdirectory(cli)
+
 # The figures under Wine (./dev windows-bench).
 add_subdirectory(bench/windows)
 

@@ -36,7 +36,7 @@ EXIT = (392, 184, 57, 57)  # Button2, in client points
 REFUSED = 2  # a silent run's status when diodemo runs
 
 # What an install puts in its folder, and in the Start menu folder.
-FILES = ["diodemo.exe", "QEL.DLL", "README.txt", "BOARD-DRIVER.txt", "uninstall.exe",
+FILES = ["diodemo.exe", "qel.exe", "QEL.DLL", "README.txt", "BOARD-DRIVER.txt", "uninstall.exe",
          r"simulator\diodemo.exe", r"simulator\QEL.DLL", r"licences\diodemo.txt",
          r"licences\gcc-runtime.txt", r"licences\mingw-w64-runtime.txt"]
 SHORTCUTS = {"diodemo.lnk": "diodemo.exe",
