@@ -1,6 +1,7 @@
-// The sign that diodemo runs, for its installer and uninstaller: on Windows a
-// named mutex held for the whole run, which they look for before they touch a
-// file (packaging/windows/diodemo.nsi names it too). Nothing elsewhere.
+// The sign that diodemo (the panel, or qel) runs, for its installer and
+// uninstaller: on Windows a named mutex held for the whole run, which they
+// look for before they touch a file (packaging/windows/diodemo.nsi names it
+// too). Nothing elsewhere.
 #pragma once
 
 #if defined(_WIN32)

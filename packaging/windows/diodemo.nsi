@@ -20,7 +20,7 @@ ManifestDPIAware true
 !searchparse /file "${VERSION_H}" '#define DIODEMO_COPYRIGHT "' COPYRIGHT '"'
 !searchparse /file "${VERSION_H}" '#define DIODEMO_SIMULATOR_NAME "' SIMULATOR_NAME '"'
 !searchparse "${VERSION}" "" VERSION_MAJOR "." VERSION_MINOR "." VERSION_PATCH
-; Held by the running program (app/Running.h); the window class is the
+; Held by the running panel and qel (app/Running.h); the window class is the
 ; form's (vcl/win32/Form.cpp), which a diodemo older than the mutex has too.
 !define RUNNING_MUTEX "diodemo-running"
 !define WINDOW_CLASS "diodemo.Form"
@@ -125,7 +125,8 @@ FunctionEnd
 !insertmacro IS_OUR_SIMULATOR ""
 !insertmacro IS_OUR_SIMULATOR "un."
 
-; Before any file is touched: while diodemo runs (its mutex, or its window),
+; Before any file is touched: while diodemo or qel runs (the mutex, or the
+; panel's window),
 ; the user closes it and retries, or cancels. A silent run cancels, and
 ; exits with 2, the files as they were.
 !macro REFUSE_WHILE_RUNNING UN
@@ -139,8 +140,8 @@ Function ${UN}RefuseWhileRunning
             FindWindow $0 "${WINDOW_CLASS}"
         ${EndIf}
         ${If} $0 P<> 0
-            MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "diodemo is running. Close it, then press Retry.$\r$\n$\r$\nCancel stops here: no file of diodemo is changed." /SD IDCANCEL IDRETRY retry
-            DetailPrint "diodemo is running: nothing was changed."
+            MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "diodemo or qel is running. Close it, then press Retry.$\r$\n$\r$\nCancel stops here: no file of diodemo is changed." /SD IDCANCEL IDRETRY retry
+            DetailPrint "diodemo or qel is running: nothing was changed."
             SetErrorLevel 2
             Pop $0
             Abort

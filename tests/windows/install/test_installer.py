@@ -8,8 +8,8 @@ case leaving drive C: and the uninstall keys as it found them:
   the uninstall the entry names leaves nothing;
 - a stand-in board QEL.DLL survives a reinstall, an upgrade from the previous
   package and the uninstall, byte for byte, and the installed program calls it;
-- a running diodemo makes the install and the uninstall refuse, exit 2 and
-  change nothing;
+- a running diodemo, or qel, makes the install and the uninstall refuse,
+  exit 2 and change nothing;
 - the per-user install: its own folder and HKCU entry, nothing for every user,
   and a setup that asks no administrator of a user who is none.
 
@@ -265,26 +265,53 @@ class Case:
             self.left_as_found(before, what)
 
     def refused_while_running(self):
-        before = files()
-        install = self.install(self.setup)
-        readme = install.path("README.txt")
-        with open(readme, "w") as text:
-            text.write("what the install would replace")
-        panel = window.Panel(install.path("diodemo.exe"))
-        installed = files()
-        self.check("an install while diodemo runs: its status", run(self.setup, "/S"), REFUSED)
-        self.check("an uninstall while diodemo runs: its status",
-                   run_in_place(f"{install.folder}\\uninstall.exe", install.folder, "/S"),
-                   REFUSED)
-        self.check("the refused runs leave every file", sorted(installed ^ files()), [])
-        with open(readme) as text:
-            self.check("the refused install wrote nothing", text.read(),
-                       "what the install would replace")
-        self.check("the refused uninstall leaves the entry", registry("HKLM") is not None, True)
+        """While the panel runs, and while qel does (a watch, which holds
+        QEL.DLL loaded)."""
+        for name, start, stop in (("diodemo", self.start_panel, self.stop_panel),
+                                  ("qel", self.start_qel, self.stop_qel)):
+            before = files()
+            install = self.install(self.setup)
+            readme = install.path("README.txt")
+            with open(readme, "w") as text:
+                text.write("what the install would replace")
+            running = start(install)
+            installed = files()
+            self.check(f"an install while {name} runs: its status", run(self.setup, "/S"),
+                       REFUSED)
+            self.check(f"an uninstall while {name} runs: its status",
+                       run_in_place(f"{install.folder}\\uninstall.exe", install.folder, "/S"),
+                       REFUSED)
+            self.check(f"{name}: the refused runs leave every file",
+                       sorted(installed ^ files()), [])
+            with open(readme) as text:
+                self.check(f"{name}: the refused install wrote nothing", text.read(),
+                           "what the install would replace")
+            self.check(f"{name}: the refused uninstall leaves the entry",
+                       registry("HKLM") is not None, True)
+            stop(running)
+            install.uninstall()
+            self.left_as_found(before, f"the install and uninstall refused while {name} runs")
+
+    @staticmethod
+    def start_panel(install):
+        return window.Panel(install.path("diodemo.exe"))
+
+    @staticmethod
+    def stop_panel(panel):
         panel.click_middle(*EXIT)
         panel.wait()
-        install.uninstall()
-        self.left_as_found(before, "the refused install and uninstall")
+
+    def start_qel(self, install):
+        """qel watching the simulator's inputs; its first line says it runs."""
+        watch = subprocess.Popen(["wine", install.path("qel.exe"), "watch", "0", "0", "8"],
+                                 stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+        self.check("qel watch's first line", bool(watch.stdout.readline()), True)
+        return watch
+
+    @staticmethod
+    def stop_qel(watch):
+        watch.terminate()
+        watch.communicate(timeout=60)
 
     def zip_contents(self):
         """The zip beside the setup: the same files, less the uninstaller."""
