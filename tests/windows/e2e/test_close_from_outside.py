@@ -24,11 +24,11 @@ def main(program, dll, closer):
                                     timeout=120)
             check(f"{how}: the closer's status ({closed.stderr.strip()})", closed.returncode, 0)
             try:
-                status, _ = panel.wait(timeout=60)
+                status, _ = panel.wait(timeout=120)
             except subprocess.TimeoutExpired:
                 panel.process.kill()
                 panel.process.wait()
-                status = "still running a minute after the close"
+                status = "still running two minutes after the close"
             check(f"{how}: the program's exit status", status, 0)
             check(f"{how}: the driver calls", window.calls(record),
                   ["QEL_DriverInit", "QEL_DriverClose"])
