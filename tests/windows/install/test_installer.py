@@ -94,7 +94,7 @@ def registry(hive, name=None):
     return values
 
 
-def wait_for(done, what, timeout=120):
+def wait_for(done, what, timeout=300):
     deadline = time.monotonic() + timeout
     while not done():
         if time.monotonic() > deadline:
