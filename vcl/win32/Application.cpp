@@ -69,7 +69,13 @@ public:
         if (window == nullptr || window->Closed())
             return;
         bool ended = false;
-        window->onClosed = [&ended] { ended = true; };
+        // A close sent from another program (SendMessage) runs inside
+        // GetMessageW, which then goes on waiting for a posted message: one
+        // is posted, so that the loop sees the end at once.
+        window->onClosed = [&ended] {
+            ended = true;
+            PostThreadMessageW(GetCurrentThreadId(), WM_NULL, 0, 0);
+        };
         mainWindow = window->Window();
         Guarded([&] { mainForm.Show(); });
         MSG msg;
@@ -121,14 +127,6 @@ String ExecutablePath()
         }
         path.resize(path.size() * 2);
     }
-}
-
-// Case folded as the Linux build folds it, by each code unit's lower case:
-// the Kelvin sign is a k, a dotless i no i. CompareStringOrdinal's own
-// ignore-case compares upper cases instead, which keeps the Kelvin sign apart.
-bool SameTextIgnoringCase(StringView a, StringView b)
-{
-    return a.size() == b.size() && LowerCase(a) == LowerCase(b);
 }
 
 // Unicode's own lower cases, the same on every machine: the invariant
