@@ -20,10 +20,9 @@
 namespace {
 
 // One key is enough to tell the files apart.
-constexpr qel::Key kBoards[] = {
-    {"sim_boards", "QEL_SIM_BOARDS", qel::Key::Scope::Driver, false,
-     [](std::string_view) { return std::string(); }},
-};
+constexpr qel::Key kBoards{
+    "sim_boards", "QEL_SIM_BOARDS", qel::Key::Scope::Driver, false, "", "", "", ""};
+const qel::KeySet kKeys[] = {{"sim", nullptr, {&kBoards}}};
 
 TEST(SettingsFileTest, TheSearchTakesTheFirstFileInItsOrder)
 {
@@ -82,15 +81,15 @@ TEST(SettingsFileTest, TheSearchTakesTheFirstFileInItsOrder)
                 const auto value = c.vars.find(name);
                 return value == c.vars.end() ? nullptr : value->second.c_str();
             },
-            kBoards);
+            kKeys);
         ASSERT_TRUE(read.file) << read.error;
         if (c.found.empty()) {
-            EXPECT_EQ(read.file->Find("QEL_SIM_BOARDS"), nullptr);
+            EXPECT_EQ(read.file->Driver("sim_boards"), nullptr);
         } else {
             EXPECT_EQ(read.file->Path(), (dir.Path() / c.found).string());
-            ASSERT_NE(read.file->Find("QEL_SIM_BOARDS"), nullptr);
-            EXPECT_STREQ(read.file->Find("QEL_SIM_BOARDS"),
-                         c.found == "named.conf" ? "named" : c.found.c_str());
+            ASSERT_NE(read.file->Driver("sim_boards"), nullptr);
+            EXPECT_EQ(read.file->Driver("sim_boards")->value,
+                      c.found == "named.conf" ? "named" : c.found);
         }
         for (const std::string& file : c.files)
             std::filesystem::remove(dir.Path() / file);
@@ -123,7 +122,7 @@ TEST(SettingsFileTest, AFileThatCannotBeReadIsAnErrorNamingIt)
                 const auto value = c.vars.find(name);
                 return value == c.vars.end() ? nullptr : value->second.c_str();
             },
-            kBoards);
+            kKeys);
         EXPECT_FALSE(read.file);
         EXPECT_EQ(read.error, c.error);
     }
@@ -189,35 +188,58 @@ TEST_F(ThroughTheLibrary, EachMalformedLineFailsTheOpenWithOneLineNamingFileLine
          "1: timeout_ms='0x10': is not a number of milliseconds from 10 to 10000"},
         {"restore = maybe\n", "1: restore='maybe': is neither 'yes' nor 'no'"},
         {"[module]\naddress = rtu:fast:/dev/ttyUSB0\n",
-         "2: address='rtu:fast:/dev/ttyUSB0': 'rtu:fast:/dev/ttyUSB0': 'fast' is not an option "
+         "2: [module] 1 (board 0): address='rtu:fast:/dev/ttyUSB0': 'rtu:fast:/dev/ttyUSB0': "
+         "'fast' is not an option "
          "(unit=N, a baud rate, 8N1, rs485 or gap=MS)"},
         {"trace = on\n", "1: trace='on': is none of '1', 'yes', '0' and 'no'"},
         {"[module]\naddress = h\ncoils = 65281\n",
-         "3: coils='65281': is not a protocol address from 0 to 65280 (the panel's 16 words from "
+         "3: [module] 1 (board 0): coils='65281': is not a protocol address from 0 to 65280 (the "
+         "panel's 16 words from "
          "it must fit below 65536)"},
         {"[module]\naddress = h\nholding_registers =\n",
-         "3: holding_registers='': is empty (leave the key out for 0)"},
+         "3: [module] 1 (board 0): holding_registers='': is empty (leave the key out for 0)"},
         {"coils = 0\n", "1: coils='0': belongs in a [module] section"},
         {"[module]\naddress = h\nwrite = 0x10\n",
-         "3: write='0x10': is neither 'single' nor 'multiple'"},
+         "3: [module] 1 (board 0): write='0x10': is neither 'single' nor 'multiple'"},
         {"[module]\naddress = h\nwrite =\n",
-         "3: write='': is empty (leave the key out for single)"},
+         "3: [module] 1 (board 0): write='': is empty (leave the key out for single)"},
         {"write = multiple\n", "1: write='multiple': belongs in a [module] section"},
         {"table = bits\r\ntable = registers\r\n",
          "2: table='registers': given twice (first on line 1)"},
         {"address = 192.0.2.1\n", "1: address='192.0.2.1': belongs in a [module] section"},
         {"[module]\naddress = h\ntable = bits\n",
-         "3: table='bits': belongs before the first [module]"},
-        {"[module]\naddress = h\naddress = g\n", "3: address='g': given twice (first on line 2)"},
-        {"[module]\naddress = h\n  [module]\n# none\n", "3: address: missing from this [module]"},
-        {"[module]\naddress = h:99999\n",
-         "2: address='h:99999': port '99999' of 'h:99999' is not a number from 1 to 65535"},
-        {"[module]\naddress = a,b\n", "2: address='a,b': 'a,b' in 'a,b' is not a host name"},
+         "3: [module] 1 (board 0): table='bits': belongs before the first [module]"},
+        {"[module]\naddress = h\naddress = g\n",
+         "3: [module] 1 (board 0): address='g': given twice (first on line 2)"},
+        {"[module]\naddress = h\n  [module]\n# none\n",
+         "3: [module] 2 (board 1): address: missing from this [module]"},
+        {"[module]\naddress = h:99999\n", "2: [module] 1 (board 0): address='h:99999': port "
+                                          "'99999' of 'h:99999' is not a number from 1 to 65535"},
+        {"[module]\naddress = a,b\n",
+         "2: [module] 1 (board 0): address='a,b': 'a,b' in 'a,b' is not a host name"},
         {"backend = tcp\n", "1: backend='tcp': is not one of 'modbus' 'sim'"},
         {"record = \n", "1: record='': names no file"},
         {"sim_boards = -1\n", "1: sim_boards='-1': is not a number from 0 to 65535"},
         {"sim_init_status = 1\x01\n",
          "1: sim_init_status='1\\x01': is not a number from 0 to 65535"},
+        // A section counted as the user counts it, from 1.
+        {"[module]\naddress = h\n[module]\naddress = g\ncoils = x\n",
+         "5: [module] 2 (board 1): coils='x': is not a protocol address from 0 to 65280 (the "
+         "panel's 16 words from it must fit below 65536)"},
+        // Checks that span lines name the line that breaks them.
+        {"table = bits\n[module]\naddress = h\nwrite = multiple\n",
+         "4: [module] 1 (board 0): write='multiple': is for the registers table; the bits table "
+         "writes its coils with function 0x0F (leave it out, or set table = registers)"},
+        {"[module]\naddress = h\nwrite = multiple\n",
+         "3: [module] 1 (board 0): write='multiple': is for the registers table; the bits table "
+         "writes its coils with function 0x0F (leave it out, or set table = registers)"},
+        {"[module]\naddress = rtu:unit=1:/dev/a\n[module]\naddress = h\n[module]\n"
+         "address = rtu:19200:unit=2:/dev/a\n",
+         "6: [module] 3 (board 2): address='rtu:19200:unit=2:/dev/a': the units on /dev/a give it "
+         "different settings (9600 8N1, 19200 8N1)"},
+        {"[module]\naddress = rtu+tcp:h:502/248\n",
+         "2: [module] 1 (board 0): address='rtu+tcp:h:502/248': 'rtu+tcp:h:502/248': unit '248' of "
+         "'h:502/248' is not a number from 1 to 247 (RTU over TCP is rtu+tcp:HOST[:PORT][/UNIT])"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -268,6 +290,22 @@ TEST_F(ThroughTheLibrary, TheFileChoosesAndSetsTheBackendAndEachVariableOverride
          {},
          qel::kOk,
          3},
+        {"lines indented and spaced with tabs",
+         "\ttable\t=\tregisters\n\t[module]\t\n\taddress\t= 127.0.0.1:1\n",
+         {},
+         qel::kOk,
+         1},
+        {"write = multiple on the registers table",
+         "table = registers\n[module]\naddress = "
+         "127.0.0.1:1\nwrite = multiple\n",
+         {},
+         qel::kOk,
+         1},
+        {"the table's variable makes the file's write fit",
+         "[module]\naddress = 127.0.0.1:1\nwrite = multiple\n",
+         {{"QEL_MODBUS_TABLE", "registers"}},
+         qel::kOk,
+         1},
         {"a bad variable fails as before",
          twoModules,
          {{"QEL_MODBUS_TABLE", "x"}},
