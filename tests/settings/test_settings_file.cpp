@@ -9,12 +9,19 @@
 #include "support/StderrCapture.h"
 #include "support/TempDir.h"
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <map>
+#include <sched.h>
 #include <sstream>
 #include <string>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -93,6 +100,103 @@ TEST(SettingsFileTest, TheSearchTakesTheFirstFileInItsOrder)
         }
         for (const std::string& file : c.files)
             std::filesystem::remove(dir.Path() / file);
+    }
+}
+
+// Runs `body` in a child process whose /etc is an empty tmpfs of its own, in a
+// mount namespace, so that a test can put the machine's settings file there
+// without touching the machine's. The child's exit status is what `body`
+// returned; `why` says why the namespace could not be made.
+struct EtcRun
+{
+    int status = -1;
+    std::string why;
+};
+
+EtcRun WithPrivateEtc(const std::function<int()>& body)
+{
+    int report[2];
+    if (::pipe(report) != 0)
+        return {-1, "pipe failed"};
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(report[0]);
+        const auto refuse = [&](const char* what) {
+            const std::string why = std::string(what) + ": " + std::strerror(errno);
+            const bool sent = ::write(report[1], why.data(), why.size()) == ssize_t(why.size());
+            ::_exit(sent ? 0 : 1);
+        };
+        const uid_t uid = ::getuid();
+        if (::unshare(CLONE_NEWNS | (uid == 0 ? 0 : CLONE_NEWUSER)) != 0)
+            refuse("unshare");
+        if (uid != 0) {
+            const auto map = [](const char* path, const std::string& text) {
+                std::ofstream file(path);
+                file << text;
+                return bool(file.flush());
+            };
+            if (!map("/proc/self/setgroups", "deny") ||
+                !map("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1") ||
+                !map("/proc/self/gid_map", "0 " + std::to_string(::getgid()) + " 1"))
+                refuse("mapping the user");
+        }
+        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tmpfs", "/etc", "tmpfs", 0, "mode=0755") != 0)
+            refuse("mount");
+        ::close(report[1]);
+        ::_exit(body());
+    }
+    ::close(report[1]);
+    std::string why;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(report[0], buffer, sizeof buffer)) > 0;)
+        why.append(buffer, std::size_t(n));
+    ::close(report[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (!why.empty())
+        return {-1, why};
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ""};
+}
+
+TEST(SettingsFileTest, TheMachinesFileInEtcXdgIsReadWhenTheUserHasNone)
+{
+    const TempDir dir;
+    const std::string home = (dir.Path() / "home").string();
+    const struct
+    {
+        const char* what;
+        const char* dirs; // XDG_CONFIG_DIRS, nullptr: unset
+        bool userFile;    // ~/.config/diodemo/qel.conf gives 3 boards
+        int boards;
+    } cases[] = {
+        {"XDG_CONFIG_DIRS unset", nullptr, false, 7},
+        {"XDG_CONFIG_DIRS empty", "", false, 7},
+        {"the user's file first", nullptr, true, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(home);
+        if (c.userFile)
+            dir.Write("home/.config/diodemo/qel.conf", "sim_boards = 3\n");
+        const EtcRun run = WithPrivateEtc([&] {
+            std::filesystem::create_directories("/etc/xdg/diodemo");
+            std::ofstream("/etc/xdg/diodemo/qel.conf") << "# the machine's\n\tsim_boards = 7\n";
+            for (const char* name : {"QEL_CONFIG", "QEL_BACKEND", "QEL_MODBUS", "QEL_SIM_BOARDS",
+                                     "XDG_CONFIG_HOME", "XDG_CONFIG_DIRS"})
+                ::unsetenv(name);
+            ::setenv("HOME", home.c_str(), 1);
+            if (c.dirs != nullptr)
+                ::setenv("XDG_CONFIG_DIRS", c.dirs, 1);
+            std::uint16_t boards = 0;
+            const std::uint16_t status = QEL_DriverInit(&boards);
+            QEL_DriverClose();
+            return status == qel::kOk ? int(boards) : 100 + status;
+        });
+        if (!run.why.empty())
+            GTEST_SKIP() << "no private /etc: " << run.why;
+        EXPECT_EQ(run.status, c.boards);
     }
 }
 
@@ -337,6 +441,48 @@ TEST_F(ThroughTheLibrary, TheShippedExampleOpensItsThreeModules)
     QEL_DriverClose();
     // The example's modules are not there: their links may say so, the settings nothing.
     EXPECT_EQ(capture.Text().find("qel-settings"), std::string::npos);
+}
+
+// However the open fails, nothing of what was open before it answers: the
+// open closes first.
+TEST_F(ThroughTheLibrary, EveryWayAnOpenFailsLeavesNoBackendAnswering)
+{
+    const std::string missing = (dir.Path() / "missing.conf").string();
+    const struct
+    {
+        const char* what;
+        std::string text; // the settings file
+        std::map<std::string, const char*> vars;
+        std::uint16_t status;
+    } cases[] = {
+        {"a file that cannot be read", "", {{"QEL_CONFIG", missing.c_str()}}, qel::kBadSetting},
+        {"a line that is not key = value", "sim boards\n", {}, qel::kBadSetting},
+        {"QEL_BACKEND naming none", "", {{"QEL_BACKEND", "tcp"}}, qel::kBadSetting},
+        {"a malformed value in the file", "sim_boards = x\n", {}, qel::kBadSetting},
+        {"a malformed variable", "", {{"QEL_SIM_BOARDS", "x"}}, qel::kBadSetting},
+        {"a check across lines", "[module]\naddress = h\nwrite = multiple\n", {}, qel::kBadSetting},
+        {"a malformed module list", "", {{"QEL_MODBUS", "a b"}}, qel::kBadSetting},
+        {"the simulator's open failing", "sim_init_status = 9\n", {}, 9},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        config.Set(dir.Write("qel.conf", "sim_boards = 2\n").c_str());
+        std::uint16_t boards = 0;
+        ASSERT_EQ(QEL_DriverInit(&boards), qel::kOk);
+        ASSERT_EQ(QEL_SendSABoard(1, 0, 0, 0x1234), qel::kOk);
+
+        config.Set(dir.Write("qel.conf", c.text).c_str());
+        std::vector<std::unique_ptr<SavedVariable>> set;
+        for (const auto& [name, value] : c.vars)
+            set.push_back(std::make_unique<SavedVariable>(name.c_str(), value));
+        StderrCapture capture;
+        EXPECT_EQ(QEL_DriverInit(&boards), c.status);
+        std::uint16_t word = 0xA5A5;
+        EXPECT_EQ(QEL_ReceiveRABoard(1, 0, 8, &word), qel::kNotOpen);
+        EXPECT_EQ(word, 0xA5A5);
+        EXPECT_EQ(QEL_SendSABoard(1, 0, 0, 0x4321), qel::kNotOpen);
+        QEL_DriverClose();
+    }
 }
 
 TEST(SettingsFileTest, TheReadmeShowsTheShippedExampleAsItIs)
