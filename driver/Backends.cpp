@@ -46,9 +46,9 @@ constexpr Row<DriverSettings> kRows[] = {
       "chosen by the other settings",
       "The backend to open, whatever the rest of the settings would choose."},
      ParseBackend},
-    {{"record", "QEL_RECORD", Scope::Driver, false, "path", "a file", "none",
+    {{"record", "QEL_RECORD", Scope::Driver, false, "path", "a file's path", "none",
       "A CSV file to append a row to for every word sent and every change of an input read; "
-      "QEL_RECORD= with nothing after it switches the file's off.",
+      "QEL_RECORD= with nothing after it switches off the file's record.",
       "names no file"},
      ParseRecord},
 };

@@ -202,14 +202,16 @@ constexpr qel::Row<Settings> kRows[] = {
       "host[:port][/unit] (Modbus TCP), rtu:[OPTION:]...DEVICE (RTU on a serial line), "
       "rtu+tcp:HOST[:PORT][/UNIT] (RTU over TCP)",
       "none",
-      "Where the module is; [module] k is board k - 1. The variable lists them, comma-separated, "
-      "and set, even to an empty list, chooses this backend."},
+      "Where the module is (port 502 and unit 1 when not given; an IPv6 address in brackets); "
+      "[module] k is board k - 1. The variable lists them, comma-separated, and set, even to an "
+      "empty list, chooses this backend."},
      ParseAddress},
     {{"table", "QEL_MODBUS_TABLE", Scope::Driver, false, "name", "bits, registers", "bits",
       "Where the words go: coils and discrete inputs, or holding and input registers."},
      ParseTable},
     {{"timeout_ms", "QEL_MODBUS_TIMEOUT_MS", Scope::Driver, false, "number", "10-10000", "50",
-      "How long a module has to answer, in milliseconds; connecting waits as long again."},
+      "How long a module has to answer, in milliseconds; connecting waits as long again. A "
+      "module that fails is asked again once a second."},
      ParseTimeout},
     {{"restore", "QEL_MODBUS_RESTORE", Scope::Driver, false, "name", "yes, no", "yes",
       "Whether a module back after an outage gets the last word of each send address again."},

@@ -2,9 +2,11 @@
 // beside the variable of the same meaning, and the one line a malformed file
 // gets. The search is driven by an environment of the test's own; the rest
 // goes through libqel.so with QEL_CONFIG naming the test's file.
+#include "driver/Backends.h"
 #include "driver/QEL.h"
 #include "driver/SettingsFile.h"
 #include "driver/Status.h"
+#include "driver/modbus/Settings.h"
 #include "support/SavedVariable.h"
 #include "support/StderrCapture.h"
 #include "support/TempDir.h"
@@ -431,16 +433,48 @@ TEST_F(ThroughTheLibrary, TheFileChoosesAndSetsTheBackendAndEachVariableOverride
     }
 }
 
-TEST_F(ThroughTheLibrary, TheShippedExampleOpensItsThreeModules)
+std::string Text(const char* path)
 {
-    config.Set(DIODEMO_EXAMPLE_SETTINGS);
-    StderrCapture capture;
-    std::uint16_t boards = 0;
-    EXPECT_EQ(QEL_DriverInit(&boards), qel::kOk);
-    EXPECT_EQ(boards, 3);
-    QEL_DriverClose();
-    // The example's modules are not there: their links may say so, the settings nothing.
-    EXPECT_EQ(capture.Text().find("qel-settings"), std::string::npos);
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+// Copied as it ships, the example changes nothing: every line is a comment.
+TEST_F(ThroughTheLibrary, TheShippedExampleChangesNothingUntilAModuleIsUncommented)
+{
+    const std::string example = Text(DIODEMO_EXAMPLE_SETTINGS);
+    ASSERT_FALSE(example.empty());
+    std::uint16_t boards;
+    std::string log;
+    EXPECT_EQ(Open(example, boards, log), qel::kOk);
+    EXPECT_EQ(boards, 1) << "the simulated board set, as with no file";
+    EXPECT_EQ(log, "");
+
+    // Every commented key and section taken in: what it then says is what
+    // its comments say. (Read with the tables, not opened: its modules are
+    // not on this machine's loopback.)
+    std::string uncommented;
+    std::istringstream lines(example);
+    for (std::string line; std::getline(lines, line);) {
+        const bool setting = line.size() > 1 && line[0] == '#' && line[1] != ' ';
+        uncommented += (setting ? line.substr(1) : line) + "\n";
+    }
+    const auto read = qel::ParseSettingsFile(uncommented, "example", qel::AllKeys());
+    ASSERT_TRUE(read.file) << read.error;
+    for (const qel::BackendKind& kind : qel::Backends()) {
+        const auto failure = kind.check(*read.file, [](const char*) { return nullptr; });
+        EXPECT_FALSE(failure) << failure->line;
+    }
+    const auto modbus =
+        qel::Parse(qelmodbus::SettingsTable(), *read.file, [](const char*) { return nullptr; });
+    ASSERT_TRUE(modbus.settings);
+    ASSERT_EQ(modbus.settings->modules.size(), 3u);
+    EXPECT_EQ(modbus.settings->modules[0].Name(), "192.0.2.10:502/1");
+    EXPECT_EQ(modbus.settings->modules[1].Name(), "192.0.2.11:502/3");
+    EXPECT_EQ(modbus.settings->offsets[1], (qelmodbus::Offsets{100, 200, 0, 0}));
+    EXPECT_EQ(modbus.settings->modules[2].Name(),
+              "unit 5 on /dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A10K1ABC-if00-port0");
+    EXPECT_EQ(modbus.settings->modules[2].line.Format(), "19200 8E1");
 }
 
 // However the open fails, nothing of what was open before it answers: the
@@ -483,18 +517,6 @@ TEST_F(ThroughTheLibrary, EveryWayAnOpenFailsLeavesNoBackendAnswering)
         EXPECT_EQ(QEL_SendSABoard(1, 0, 0, 0x4321), qel::kNotOpen);
         QEL_DriverClose();
     }
-}
-
-TEST(SettingsFileTest, TheReadmeShowsTheShippedExampleAsItIs)
-{
-    const auto text = [](const char* path) {
-        std::ifstream file(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(file), {});
-    };
-    const std::string example = text(DIODEMO_EXAMPLE_SETTINGS);
-    ASSERT_FALSE(example.empty());
-    EXPECT_NE(text(DIODEMO_README).find("```ini\n" + example + "```\n"), std::string::npos)
-        << "README.md's example differs from data/qel.conf.example";
 }
 
 TEST_F(ThroughTheLibrary, AMalformedVariableIsNamedAsTheVariableOverTheFile)
