@@ -393,23 +393,23 @@ TEST_F(FormLayoutTest, FontsHaveTheirSizeWeightAndColour)
         QColor colour;
         vcl::TFontCharset charset; // as the form's description records it
     } cases[] = {
-        {nullptr, 10, false, windowText, vcl::DEFAULT_CHARSET},
-        {"Button1", 15, true, black, vcl::ANSI_CHARSET},
-        {"Button2", 16, false, black, vcl::ANSI_CHARSET},
-        {"Label3", 11, false, blue, vcl::ANSI_CHARSET},
-        {"Label4", 11, false, blue, vcl::ANSI_CHARSET},
-        {"Label5", 11, false, blue, vcl::ANSI_CHARSET},
-        {"Label6", 11, false, blue, vcl::ANSI_CHARSET},
-        {"Label1", 11, false, white, vcl::ANSI_CHARSET},
-        {"Label8", 11, false, white, vcl::ANSI_CHARSET},
-        {"Port", 13, true, white, vcl::DEFAULT_CHARSET},
-        {"Label7", 13, true, white, vcl::DEFAULT_CHARSET},
-        {"Label2", 13, true, white, vcl::DEFAULT_CHARSET},
+        {nullptr, 10, false, windowText, vcl::TFontCharset::Default},
+        {"Button1", 15, true, black, vcl::TFontCharset::Ansi},
+        {"Button2", 16, false, black, vcl::TFontCharset::Ansi},
+        {"Label3", 11, false, blue, vcl::TFontCharset::Ansi},
+        {"Label4", 11, false, blue, vcl::TFontCharset::Ansi},
+        {"Label5", 11, false, blue, vcl::TFontCharset::Ansi},
+        {"Label6", 11, false, blue, vcl::TFontCharset::Ansi},
+        {"Label1", 11, false, white, vcl::TFontCharset::Ansi},
+        {"Label8", 11, false, white, vcl::TFontCharset::Ansi},
+        {"Port", 13, true, white, vcl::TFontCharset::Default},
+        {"Label7", 13, true, white, vcl::TFontCharset::Default},
+        {"Label2", 13, true, white, vcl::TFontCharset::Default},
         // Controls that set no font take the form's.
-        {"GroupBox1", 10, false, windowText, vcl::DEFAULT_CHARSET},
-        {"CheckBox1", 10, false, windowText, vcl::DEFAULT_CHARSET},
-        {"eSelect", 10, false, windowText, vcl::DEFAULT_CHARSET},
-        {"eRA", 10, false, windowText, vcl::DEFAULT_CHARSET},
+        {"GroupBox1", 10, false, windowText, vcl::TFontCharset::Default},
+        {"CheckBox1", 10, false, windowText, vcl::TFontCharset::Default},
+        {"eSelect", 10, false, windowText, vcl::TFontCharset::Default},
+        {"eRA", 10, false, windowText, vcl::TFontCharset::Default},
     };
     for (const auto& c : cases) {
         QWidget* widget = c.name ? Find(QString::fromLatin1(c.name)) : Window();
