@@ -38,13 +38,14 @@ const BackendKind* Named(std::string_view name)
 
 // As Backends.h has it: the environment first, then the file. A variable
 // overrides its key, and a backend's variable overrides the file's choice.
-const BackendKind& Chosen(const qel::SettingsFile& file, const qel::DriverSettings& settings)
+const BackendKind& Chosen(const qel::SettingsFile& file, const qel::Environment& environment,
+                          const qel::DriverSettings& settings)
 {
-    if (const char* name = std::getenv("QEL_BACKEND"))
+    if (const char* name = environment("QEL_BACKEND"))
         return *Named(name); // checked with the driver's settings
     for (const BackendKind& kind : qel::Backends()) {
         const qel::Key* counting = kind.keys.Counting();
-        if (counting != nullptr && std::getenv(counting->variable) != nullptr)
+        if (counting != nullptr && environment(counting->variable) != nullptr)
             return kind;
     }
     if (settings.backend)
@@ -87,16 +88,16 @@ uint16_t Open(Current& driver, uint16_t* totalBoard)
         return qel::kBadSetting;
     };
     const std::vector<qel::KeySet> keys = qel::AllKeys();
-    const qel::ReadSettings read = qel::FindSettingsFile(std::getenv, keys);
+    const qel::Environment environment = std::getenv;
+    const qel::ReadSettings read = qel::FindSettingsFile(environment, keys);
     if (!read.file) {
         qel::Log("settings", read.error);
         return qel::kBadSetting;
     }
-    const qel::Environment environment = std::getenv;
     const auto driverSettings = qel::Parse(qel::DriverTable(), *read.file, environment);
     if (!driverSettings.settings)
         return fail(driverSettings.failure);
-    const BackendKind& chosen = Chosen(*read.file, *driverSettings.settings);
+    const BackendKind& chosen = Chosen(*read.file, environment, *driverSettings.settings);
     driver.name = chosen.keys.backend;
     const qel::Environment none = [](const char*) -> const char* { return nullptr; };
     for (const BackendKind& kind : qel::Backends()) {
