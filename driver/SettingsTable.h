@@ -1,8 +1,9 @@
 // Settings as data: each backend declares its keys in one table, and that
 // table alone drives the parsing of the settings file (SettingsFile.h) and of
 // the environment, every message about a malformed value, and the settings
-// reference (docs/settings.md and the man page, checked against the tables
-// by tests/settings/test_reference.cpp). The backend then opens with its
+// reference (docs/settings.md and the man page's variables, which
+// tests/settings/settings_reference.cpp writes from the tables and its test
+// checks against them). The backend then opens with its
 // settings as a value of its own type; nothing global, no text in between.
 //
 // A key is given either as a variable of the environment or as a key of the
@@ -23,11 +24,14 @@
 // (logged as qel-<backend>). A counting key's reasons name their entry
 // themselves, so its list's lines leave "entry N" out.
 //
-// Adding a key: a row in the backend's table, its parser, its test; the
-// reference is regenerated from the table. Adding a backend with a section
-// kind of its own ("[gpio]", say): its settings type, a Table naming the
-// section kind, an Open taking the settings, and a row in Backends.cpp;
-// nothing here or in another backend changes.
+// Adding a key: a row in the backend's table, its parser, its test; then
+// `settings_reference SOURCE_DIR --write` rewrites the reference. Adding a
+// backend with a section kind of its own ("[gpio]", say): its settings type;
+// a Table naming the backend, the section kind (without brackets), its rows
+// and the function that sizes the per-board parts; an Open taking the parsed
+// settings; and one row, Kind(table, Open), in Backends.cpp. The file reader
+// learns the new kind from the table; nothing here or in another backend
+// changes.
 #pragma once
 
 #include "driver/Backend.h"
