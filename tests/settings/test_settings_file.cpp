@@ -477,6 +477,58 @@ TEST_F(ThroughTheLibrary, TheShippedExampleChangesNothingUntilAModuleIsUncomment
     EXPECT_EQ(modbus.settings->modules[2].line.Format(), "19200 8E1");
 }
 
+// The reference's values column is what each parser takes: the ends of a
+// number's range and no further, each name listed and no other.
+TEST(SettingsReferenceTest, EachKeysValuesAreWhatItsParserTakes)
+{
+    const qel::SettingsFile none;
+    for (const qel::BackendKind& kind : qel::Backends()) {
+        for (const qel::Key* key : kind.keys.keys) {
+            SCOPED_TRACE(key->variable);
+            if (key->counts)
+                continue; // its entries' forms are the Modbus tests' own
+            std::vector<std::string> taken, refused;
+            const std::string range = key->range;
+            if (std::string(key->type) == "number") {
+                const auto dash = range.find('-');
+                ASSERT_NE(dash, std::string::npos) << range;
+                const unsigned long low = std::stoul(range.substr(0, dash));
+                const unsigned long high = std::stoul(range.substr(dash + 1));
+                taken = {std::to_string(low), std::to_string(high)};
+                refused = {std::to_string(high + 1)};
+                if (low > 0)
+                    refused.push_back(std::to_string(low - 1));
+            } else {
+                ASSERT_EQ(std::string(key->type), "name");
+                std::istringstream names(range);
+                for (std::string name; std::getline(names >> std::ws, name, ',');)
+                    taken.push_back(name);
+                refused = {"nonsense", ""};
+            }
+            taken.push_back(key->fallback);
+            // One module, on the table every key fits, then the key's value.
+            const auto fails = [&](const std::string& value) {
+                std::map<std::string, std::string> vars = {{"QEL_MODBUS", "h"},
+                                                           {"QEL_MODBUS_TABLE", "registers"}};
+                vars[key->variable] = value;
+                return kind.check(none, [&](const char* name) -> const char* {
+                    const auto found = vars.find(name);
+                    return found == vars.end() ? nullptr : found->second.c_str();
+                });
+            };
+            for (const std::string& value : taken) {
+                const auto failure = fails(value);
+                EXPECT_FALSE(failure) << value << ": " << failure->line;
+            }
+            for (const std::string& value : refused) {
+                if (value.empty() && key->scope == qel::Key::Scope::Section)
+                    continue; // an empty entry is the default
+                EXPECT_TRUE(fails(value)) << value;
+            }
+        }
+    }
+}
+
 // However the open fails, nothing of what was open before it answers: the
 // open closes first.
 TEST_F(ThroughTheLibrary, EveryWayAnOpenFailsLeavesNoBackendAnswering)
