@@ -21,6 +21,12 @@ std::vector<std::string_view> Entries(std::string_view list)
     return entries;
 }
 
+// "2 modules", "1 module": a count of sections of `kind`.
+std::string Count(std::size_t n, const char* kind)
+{
+    return std::to_string(n) + " " + kind + (n == 1 ? "" : "s");
+}
+
 std::string Quoted(std::string_view name, std::string_view value)
 {
     return std::string(name) + "='" + std::string(value) + "': ";
@@ -101,9 +107,7 @@ std::optional<Failure> Walk(const KeySet& keys, const SettingsFile& file,
             continue;
         lists[row] = Entries(list);
         if (lists[row]->size() > boards && *list != '\0')
-            return fromVariable(key, list,
-                                "more entries than the " + std::to_string(boards) + " " +
-                                    keys.section + "s");
+            return fromVariable(key, list, "more entries than the " + Count(boards, keys.section));
     }
 
     for (std::size_t board = 0; board < std::max(boards, sections); ++board) {
@@ -135,9 +139,8 @@ std::optional<Failure> Walk(const KeySet& keys, const SettingsFile& file,
             if (board >= boards)
                 return Failure{"settings", file.Where(*given, keys.section, board) +
                                                Quoted(key.key, given->value) + counting->variable +
-                                               " lists " + std::to_string(boards) + " " +
-                                               keys.section + "s, so there is no board " +
-                                               std::to_string(board)};
+                                               " lists " + Count(boards, keys.section) +
+                                               ", so there is no board " + std::to_string(board)};
             if (auto failure = fromFile(*given, row, board, keys.section))
                 return failure;
         }

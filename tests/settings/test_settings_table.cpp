@@ -204,7 +204,7 @@ TEST(SettingsTableTest, EachMistakeIsOneLineNamingWhereItWasMade)
          {},
          1,
          "settings",
-         "f.conf:5: [relay] 2 (board 1): speed='9': QEL_RELAY lists 1 relays, so there is no "
+         "f.conf:5: [relay] 2 (board 1): speed='9': QEL_RELAY lists 1 relay, so there is no "
          "board 1"},
     };
     for (const Case& c : cases) {
