@@ -31,6 +31,9 @@ target_link_libraries(diodemo PRIVATE diodemo_panel qel_import)
 target_link_options(diodemo PRIVATE -s -Wl,--gc-sections)
 diodemo_warnings(diodemo)
 
+# qel.exe, the command line beside it (cli/).
+add_subdirectory(cli)
+
 # The figures under Wine (./dev windows-bench).
 add_subdirectory(bench/windows)
 

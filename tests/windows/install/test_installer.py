@@ -55,8 +55,8 @@ def main(setup):
 
     before = files()
     run_and_wait(lambda: os.path.isfile(os.path.join(INSTALLED, "uninstall.exe")), setup, "/S")
-    for name in ("diodemo.exe", "QEL.DLL", "README.txt", "BOARD-DRIVER.txt", "uninstall.exe",
-                 os.path.join("licences", "diodemo.txt")):
+    for name in ("diodemo.exe", "qel.exe", "QEL.DLL", "README.txt", "BOARD-DRIVER.txt",
+                 "uninstall.exe", os.path.join("licences", "diodemo.txt")):
         check(f"installed {name}", os.path.isfile(os.path.join(INSTALLED, name)))
     check("the Start menu entry", os.path.isfile(MENU))
     check("the uninstall key", has_key())
