@@ -2,6 +2,7 @@
 // the same four entry points and settings as the panel.
 #include "cli/Main.h"
 
+#include "app/Running.h"
 #include "driver/Log.h"
 
 #include <exception>
@@ -11,6 +12,8 @@
 
 int main(int argc, char* argv[])
 {
+    // While it runs, the installer leaves the files alone, as for the panel.
+    [[maybe_unused]] const diodemo::RunningMark running;
     try {
         const std::vector<std::string> arguments(argv + (argc > 0), argv + argc);
         // The library's own log: its messages and qel's go to the same places.

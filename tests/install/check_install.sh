@@ -21,6 +21,11 @@ exe=$prefix/$bindir/diodemo
 lib=$prefix/$privatedir/libqel.so
 entry=$prefix/$datadir/applications/diodemo.desktop
 icon=$prefix/$datadir/icons/hicolor/scalable/apps/diodemo.svg
+sizes=(16 24 32 48 64 128 256)
+pngs=()
+for size in "${sizes[@]}"; do
+    pngs+=("$prefix/$datadir/icons/hicolor/${size}x$size/apps/diodemo.png")
+done
 metainfo=$prefix/$datadir/metainfo/org.example.diodemo.metainfo.xml
 docs=("$prefix/$docdir/"{README.md,copyright,changelog.gz,qel.conf.example}
     "$prefix/$mandir/man1/"{diodemo,diodemo-modbus-demo,qel}.1.gz)
@@ -32,7 +37,8 @@ done
 demo=$prefix/$bindir/diodemo-modbus-demo
 cli=$prefix/$bindir/qel
 
-expected=$(printf '%s\n' "$exe" "$demo" "$cli" "$lib" "$entry" "$icon" "$metainfo" "${docs[@]}" | sort)
+expected=$(printf '%s\n' "$exe" "$demo" "$cli" "$lib" "$entry" "$icon" "${pngs[@]}" "$metainfo" \
+    "${docs[@]}" | sort)
 installed=$(find "$prefix" -type f | sort)
 check "installs exactly the program, the Modbus demo, qel, the library, the menu entry, the icon, the metainfo, the documents and the manual page" \
     test "$installed" = "$expected"
@@ -90,5 +96,11 @@ check "the metainfo launches the menu entry" \
     grep -q '<launchable type="desktop-id">diodemo.desktop</launchable>' "$metainfo"
 renders() { rsvg-convert --width 48 --height 48 "$1" >/dev/null; }
 check "the icon renders" renders "$icon"
+png_size() { /usr/bin/python3 -c 'import struct, sys
+print("%dx%d" % struct.unpack(">II", open(sys.argv[1], "rb").read()[16:24]))' "$1"; }
+for size in "${sizes[@]}"; do
+    check "the ${size}x$size icon is that size" \
+        test "$(png_size "$prefix/$datadir/icons/hicolor/${size}x$size/apps/diodemo.png")" = "${size}x$size"
+done
 
 exit $failed

@@ -45,10 +45,7 @@ def main(program, dll):
     check = window.Checks()
     work = tempfile.mkdtemp()
     try:
-        exe = window.install(program, dll, work)
-        record = os.path.join(work, "calls.txt")
-        env = dict(os.environ, DIODEMO_QEL_RECORD="Z:" + record.replace("/", "\\"))
-        panel = window.Panel(exe, env)
+        panel, record = window.recorded(program, dll, work)
 
         picture = window.screenshot()
         for name, (point, colour) in GROUPS.items():
@@ -68,9 +65,7 @@ def main(program, dll):
         status, output = panel.wait()
         check("exit status", status, 0)
 
-        with open(record) as log:
-            calls = [line.strip() for line in log if line.strip()]
-        check("the driver calls", collapse(calls), [
+        check("the driver calls", collapse(window.calls(record)), [
             "QEL_DriverInit",
             "QEL_SendSABoard 0 0 0 0x0000",
             "QEL_SendSABoard 0 0 0 0x0000",
