@@ -42,14 +42,10 @@ void TComponent::SetName(const String& name)
         owner_->namesStale_ = true;
 }
 
-TComponent* TComponent::FindComponent(StringView name) const
+void TComponent::RebuildNames() const
 {
-    if (namesStale_) {
-        names_.Rebuild(components_);
-        namesStale_ = false;
-    }
-    const std::ptrdiff_t found = names_.Find(name);
-    return found < 0 ? nullptr : components_[std::size_t(found)];
+    names_.Rebuild(components_);
+    namesStale_ = false;
 }
 
 void TComponent::Dispatch(const TNotifyEvent& handler)

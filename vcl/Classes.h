@@ -31,8 +31,16 @@ public:
     TComponent* Owner() const noexcept { return owner_; }
 
     /// The owned component of that name (letter case ignored; the first
-    /// created where several match), or nullptr. Allocates nothing.
-    TComponent* FindComponent(StringView name) const;
+    /// created where several match), or nullptr. Allocates nothing, and is
+    /// inlined into every caller: the poll tick looks up 16 names, and a call
+    /// would cost as much as the lookup.
+    [[gnu::always_inline]] TComponent* FindComponent(StringView name) const
+    {
+        if (namesStale_) [[unlikely]]
+            RebuildNames();
+        const std::ptrdiff_t found = names_.Find(name);
+        return found < 0 ? nullptr : components_[std::size_t(found)];
+    }
     /// Every owned component, in creation order.
     const std::vector<TComponent*>& Components() const noexcept { return components_; }
 
@@ -57,6 +65,7 @@ protected:
 
 private:
     void Remove(TComponent* component) noexcept;
+    void RebuildNames() const;
 
     TComponent* owner_ = nullptr;
     String name_;

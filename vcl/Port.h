@@ -131,10 +131,6 @@ void ShowMessageBox(const MessageBoxRequest& request);
 /// The running executable's path, for the boxes' title.
 String ExecutablePath();
 
-/// Whether two texts are equal with letter case ignored beyond ASCII: full
-/// simple case folding, code unit by code unit (a surrogate pair as one).
-/// Only names with anything beyond ASCII come here.
-bool SameTextIgnoringCase(StringView a, StringView b);
 /// The text in lower case, as the toolkit lowers it.
 String LowerCase(StringView text);
 

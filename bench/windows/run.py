@@ -1,23 +1,40 @@
-"""The Windows build's figures under Wine, each against its floor measured
-in the same run (./dev windows-bench; run inside tests/windows/with-wine):
+"""The Windows build's figures under Wine, each against the Win32 peer
+(bench/windows/peer.c: the same window in plain C on the Win32 API alone) and
+against a bare window, all measured in the same run (./dev windows-bench; run
+inside tests/windows/with-wine). The programs measured are the ones users
+start: the real diodemo.exe, with its manifest and the QEL.DLL beside it, and
+the peer, each started by bench_win_start.exe (bench/windows/start.c) as a
+user's shell starts a program, with nothing of the benchmark inside them.
 
-  start-up: the whole process, `wine PROGRAM startup`, to its first paint
-    (the program ends itself right after it), medians of interleaved runs:
-    the panel against the bare window;
-  polling: CPU per 100 ms tick in a steady stretch, the panel (started,
-    inputs steady) against the bare window whose timer only receives; and
-    the wineserver's CPU over the same runs, per tick;
+  same window: each program's idle window as the screen shows it; ImageMagick
+    counts the pixels that differ by more than 10 %: the peer draws the same
+    window when at most 0.5 % do;
+  start-up: from the process's creation to its first wait for input with every
+    window painted (WaitForInputIdle), in interleaved rounds; the figure is
+    the median of the rounds' ratios, with their range;
+  polling: the whole process's CPU (every thread, schedstat) over a steady
+    stretch after a click on "Active", in interleaved rounds, and the
+    wineserver's over the same stretch; the bare window's timer only receives;
   size: diodemo.exe.
 
-    run.py BUILD_DIR [RUNS]
+The run ends by writing its figures to the Windows section of
+docs/performance.md (bench/doc_section.py).
+
+    run.py BUILD_DIR [ROUNDS]
 """
+import datetime
 import os
+import shutil
 import statistics
 import subprocess
 import sys
-import time
+import tempfile
 
-GOALS = {"startup": 1.5, "poll": 1.3, "size": 2 * 1024 * 1024}
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+import doc_section  # noqa: E402
+
+GOALS = {"startup": 1.05, "poll": 1.05, "size": 2 * 1024 * 1024, "same": 0.005}
+POLL_SECONDS = 10
 
 
 def cpu_ns(pid):
@@ -32,71 +49,220 @@ def cpu_ns(pid):
     return total
 
 
+def in_prefix(pid):
+    try:
+        with open(f"/proc/{pid}/environ", "rb") as env:
+            return f"WINEPREFIX={os.environ['WINEPREFIX']}\0".encode() in env.read()
+    except OSError:
+        return False
+
+
 def wineserver_pid():
     """This prefix's wineserver."""
     # Debian names it wineserver32 or wineserver64.
     out = subprocess.run(["pgrep", "-x", "wineserver(32|64)?"], capture_output=True,
                          text=True).stdout
     for pid in out.split():
-        try:
-            with open(f"/proc/{pid}/environ", "rb") as env:
-                if f"WINEPREFIX={os.environ['WINEPREFIX']}\0".encode() in env.read():
-                    return int(pid)
-        except OSError:
-            pass
+        if in_prefix(pid):
+            return int(pid)
     raise RuntimeError("no wineserver for this prefix")
 
 
-def startup(program):
-    begin = time.monotonic()
-    subprocess.run(["wine", program, "startup"], check=True, timeout=120,
-                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    return (time.monotonic() - begin) * 1000
+def program_pid(name):
+    """The Linux process of this prefix that runs the Windows program `name`."""
+    for pid in os.listdir("/proc"):
+        if not pid.isdigit():
+            continue
+        try:
+            with open(f"/proc/{pid}/cmdline", "rb") as cmdline:
+                argv0 = cmdline.read().split(b"\0")[0].decode(errors="replace")
+        except OSError:
+            continue
+        if argv0.replace("\\", "/").lower().endswith("/" + name.lower()) and in_prefix(pid):
+            return int(pid)
+    raise RuntimeError(f"no process of {name}")
 
 
-def poll(program, seconds):
-    """CPU per tick in us, of the program and of the wineserver, and the
-    mean period in ms, over the program's steady stretch."""
-    process = subprocess.Popen(["wine", program, "poll", str(seconds)], stdout=subprocess.PIPE,
+def starter(build):
+    return ["wine", os.path.join(build, "bench_win_start.exe")]
+
+
+def ready(build, program, *args):
+    """Wall time to the first wait for input in ms, and the CPU the program's
+    whole process took to get there."""
+    process = subprocess.Popen(starter(build) + ["start", program, *args], stdin=subprocess.PIPE,
+                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    word, ms = process.stdout.readline().split()
+    assert word == "ready"
+    cpu = cpu_ns(program_pid(os.path.basename(program))) / 1e6
+    process.communicate("\n", timeout=60)
+    assert process.returncode == 0
+    return float(ms), cpu
+
+
+def poll(build, program, *args):
+    """CPU per second of polling in ms, of the program and of the wineserver."""
+    process = subprocess.Popen(starter(build) + ["poll", str(POLL_SECONDS), program, *args],
+                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    server = wineserver_pid()
+    assert process.stdout.readline().split()[0] == "ready"
+    assert process.stdout.readline().strip() == "begin"
+    pid = program_pid(os.path.basename(program))
+    own, served = cpu_ns(pid), cpu_ns(server)
+    assert process.stdout.readline().strip() == "end"
+    own, served = cpu_ns(pid) - own, cpu_ns(server) - served
+    process.wait(timeout=60)
+    return own / 1e6 / POLL_SECONDS, served / 1e6 / POLL_SECONDS
+
+
+def bare_poll(bare):
+    """The bare window's own meter: CPU per second in ms, and the wineserver's."""
+    process = subprocess.Popen(["wine", bare, "poll", str(POLL_SECONDS)], stdout=subprocess.PIPE,
                                stderr=subprocess.DEVNULL, text=True)
     server = wineserver_pid()
     assert process.stdout.readline().strip() == "begin"
     pid = process.pid  # wine becomes the program's process
     own, served = cpu_ns(pid), cpu_ns(server)
-    _, ticks, period = process.stdout.readline().split()
+    process.stdout.readline()
     own, served = cpu_ns(pid) - own, cpu_ns(server) - served
     process.wait(timeout=60)
-    ticks = int(ticks)
-    return own / 1000 / ticks, float(period), served / 1000 / ticks
+    return own / 1e6 / POLL_SECONDS, served / 1e6 / POLL_SECONDS
+
+
+def same_window(build, panel, peer):
+    """Pixels of the two idle windows that differ by more than 10 %, and all."""
+    if shutil.which("compare") is None:
+        return None
+    scratch = tempfile.mkdtemp()
+    try:
+        shots = []
+        for program in (panel, peer):
+            shot = os.path.join(scratch, os.path.basename(program) + ".bmp")
+            subprocess.run(starter(build) + ["shot", "Z:" + shot.replace("/", "\\"), program],
+                           check=True, timeout=120, capture_output=True)
+            shots.append(shot)
+        # compare writes the count to stderr, and exits 1 when the two differ.
+        differ = subprocess.run(["compare", "-metric", "AE", "-fuzz", "10%", *shots, "null:"],
+                                capture_output=True, text=True).stderr.split()[0]
+        pixels = subprocess.run(["identify", "-format", "%[fx:w*h]", shots[0]],
+                                capture_output=True, text=True, check=True).stdout
+        return int(float(differ)), int(pixels)
+    finally:
+        shutil.rmtree(scratch)
+
+
+def spread(ratios):
+    return statistics.median(ratios), min(ratios), max(ratios)
 
 
 def verdict(value, goal):
     return f"goal: at most {goal}, {'met' if value <= goal else 'NOT met'}"
 
 
-def main(build, runs="15"):
+def main(build, rounds="21"):
+    rounds = int(rounds)
+    panel = os.path.join(build, "diodemo.exe")
+    peer = os.path.join(build, "bench_win_peer.exe")
     bare = os.path.join(build, "bench_win_bare.exe")
-    panel = os.path.join(build, "bench_win_panel.exe")
+    # The bare window in its poll mode stays up until closed; its timer runs.
+    bare_args = ("poll", "3600")
+    lines = []
+
+    def say(line):
+        print(line, flush=True)
+        lines.append(line)
+
+    same = same_window(build, panel, peer)
+    if same is None:
+        say("same window: ImageMagick is not installed (apt-get install imagemagick)")
+    else:
+        say(f"same window: {same[0]} of {same[1]} pixels of the idle windows differ by more than "
+            f"10 % ({100 * same[0] / same[1]:.2f} %; "
+            f"{verdict(round(same[0] / same[1], 4), GOALS['same'])})")
+
     # A first start of each, not counted: Wine loads its DLLs for the first time.
-    startup(bare)
-    startup(panel)
-    times = {"bare": [], "panel": []}
-    for _ in range(int(runs)):
-        times["bare"].append(startup(bare))
-        times["panel"].append(startup(panel))
-    b, p = statistics.median(times["bare"]), statistics.median(times["panel"])
-    ratio = p / b
-    print(f"start-up to first frame, medians of {runs} interleaved runs: bare window "
-          f"{b:.1f} ms, panel {p:.1f} ms: {ratio:.2f}x ({verdict(round(ratio, 2), GOALS['startup'])})")
-    floor_cpu, floor_period, floor_server = poll(bare, 10)
-    panel_cpu, panel_period, panel_server = poll(panel, 10)
-    ratio = panel_cpu / floor_cpu
-    print(f"CPU per tick while polling, 10 s steady: bare window whose timer only receives "
-          f"{floor_cpu:.1f} us, panel {panel_cpu:.1f} us: {ratio:.2f}x "
-          f"({verdict(round(ratio, 2), GOALS['poll'])}); wineserver {floor_server:.1f} / "
-          f"{panel_server:.1f} us per tick; mean period {floor_period:.2f} / {panel_period:.2f} ms")
-    size = os.path.getsize(os.path.join(build, "diodemo.exe"))
-    print(f"diodemo.exe: {size / 1024:.0f} KiB ({verdict(size, GOALS['size'])} bytes)")
+    programs = {"panel": (panel, ()), "peer": (peer, ()), "bare": (bare, bare_args)}
+    for program, args in programs.values():
+        ready(build, program, *args)
+    times = {name: [] for name in programs}
+    cpus = {name: [] for name in programs}
+    for _ in range(rounds):
+        for name, (program, args) in programs.items():
+            ms, cpu = ready(build, program, *args)
+            times[name].append(ms)
+            cpus[name].append(cpu)
+
+    def ratios(figures, a, b):
+        return spread([x / y for x, y in zip(figures[a], figures[b])])
+
+    to_peer, to_bare = ratios(times, "panel", "peer"), ratios(times, "panel", "bare")
+    peer_bare = ratios(times, "peer", "bare")
+    cpu_peer, cpu_bare = ratios(cpus, "panel", "peer"), ratios(cpus, "panel", "bare")
+    medians = {k: statistics.median(v) for k, v in times.items()}
+    cpu_medians = {k: statistics.median(v) for k, v in cpus.items()}
+    say(f"start-up to the first wait for input, {rounds} interleaved rounds: medians diodemo.exe "
+        f"{medians['panel']:.1f} ms, Win32 peer {medians['peer']:.1f} ms, bare window "
+        f"{medians['bare']:.1f} ms")
+    say(f"  diodemo.exe / peer: {to_peer[0]:.2f}x (median of the rounds' ratios; {to_peer[1]:.2f}x "
+        f"to {to_peer[2]:.2f}x; {verdict(round(to_peer[0], 2), GOALS['startup'])})")
+    say(f"  diodemo.exe / bare window: {to_bare[0]:.2f}x ({to_bare[1]:.2f}x to {to_bare[2]:.2f}x);"
+        f" peer / bare window: {peer_bare[0]:.2f}x ({peer_bare[1]:.2f}x to {peer_bare[2]:.2f}x)")
+    say(f"  the process's CPU to get there: diodemo.exe {cpu_medians['panel']:.1f} ms, peer "
+        f"{cpu_medians['peer']:.1f} ms, bare window {cpu_medians['bare']:.1f} ms; diodemo.exe / "
+        f"peer {cpu_peer[0]:.2f}x ({cpu_peer[1]:.2f}x to {cpu_peer[2]:.2f}x), / bare window "
+        f"{cpu_bare[0]:.2f}x ({cpu_bare[1]:.2f}x to {cpu_bare[2]:.2f}x)")
+
+    poll_rounds = 5
+    cpu = {"panel": [], "peer": [], "bare": []}
+    server = {"panel": [], "peer": [], "bare": []}
+    for _ in range(poll_rounds):
+        for name, measure in (("panel", lambda: poll(build, panel)),
+                              ("peer", lambda: poll(build, peer)),
+                              ("bare", lambda: bare_poll(bare))):
+            own, served = measure()
+            cpu[name].append(own)
+            server[name].append(served)
+    poll_peer = spread([p / q for p, q in zip(cpu["panel"], cpu["peer"])])
+    poll_bare = spread([p / q for p, q in zip(cpu["panel"], cpu["bare"])])
+    core = {k: statistics.median(v) / 10 for k, v in cpu.items()}  # ms per s -> % of a core
+    served = {k: statistics.median(v) / 10 for k, v in server.items()}
+    say(f"CPU while polling, {poll_rounds} interleaved rounds of {POLL_SECONDS} s: diodemo.exe "
+        f"{core['panel']:.3f} %, Win32 peer {core['peer']:.3f} %, bare window whose timer only "
+        f"receives {core['bare']:.3f} % of a core; wineserver {served['panel']:.3f} / "
+        f"{served['peer']:.3f} / {served['bare']:.3f} %")
+    say(f"  diodemo.exe / peer: {poll_peer[0]:.2f}x ({poll_peer[1]:.2f}x to {poll_peer[2]:.2f}x; "
+        f"{verdict(round(poll_peer[0], 2), GOALS['poll'])}); diodemo.exe / bare window: "
+        f"{poll_bare[0]:.2f}x ({poll_bare[1]:.2f}x to {poll_bare[2]:.2f}x)")
+    size = os.path.getsize(panel)
+    say(f"diodemo.exe: {size / 1024:.0f} KiB ({verdict(size, GOALS['size'])} bytes)")
+
+    def cell(figure):
+        return f"{figure[0]:.2f}x ({figure[1]:.2f}x to {figure[2]:.2f}x)"
+
+    same_text = ("-" if same is None else
+                 f"{same[0]} of {same[1]} pixels ({100 * same[0] / same[1]:.2f} %)")
+    now = datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%d %H:%M UTC")
+    commit = subprocess.run(["git", "rev-parse", "--short", "HEAD"], capture_output=True,
+                            text=True).stdout.strip() or "unknown"
+    doc_section.write("windows", f"""## Windows, under Wine
+
+Written by `./dev windows-bench` (bench/windows/run.py) on {now}, on a machine of
+{os.cpu_count()} cores, at commit {commit}. Wall times under Wine move with the machine's load
+from run to run; only ratios within a round hold, so each figure is the median of the rounds'
+ratios, with their range.
+
+| figure | diodemo.exe | Win32 peer | ratio to the peer | bare window | ratio to the bare window | goal |
+|---|---|---|---|---|---|---|
+| start-up to the first wait for input, wall, {rounds} interleaved rounds | {medians['panel']:.1f} ms | {medians['peer']:.1f} ms | {cell(to_peer)} | {medians['bare']:.1f} ms | {cell(to_bare)} | at most {GOALS['startup']}x the peer |
+| the same, the process's CPU | {cpu_medians['panel']:.1f} ms | {cpu_medians['peer']:.1f} ms | {cell(cpu_peer)} | {cpu_medians['bare']:.1f} ms | {cell(cpu_bare)} | |
+| polling CPU, % of a core, {poll_rounds} interleaved rounds of {POLL_SECONDS} s | {core['panel']:.3f} % | {core['peer']:.3f} % | {cell(poll_peer)} | {core['bare']:.3f} % | {cell(poll_bare)} | at most {GOALS['poll']}x the peer |
+| the wineserver's CPU meanwhile | {served['panel']:.3f} % | {served['peer']:.3f} % | | {served['bare']:.3f} % | | |
+| diodemo.exe's size | {size / 1024:.0f} KiB | | | | | at most 2 MiB |
+
+The Win32 peer draws the same window: {same_text} differ by more than 10 % (at most 0.5 %
+allowed).
+""")
+    print("(figures written to docs/performance.md)")
 
 
 if __name__ == "__main__":

@@ -59,6 +59,28 @@ TEST_F(Components, EveryNameIsFoundInEitherCaseAndNothingElse)
         EXPECT_EQ(form.FindComponent(String::FromUtf8(absent)), nullptr) << absent;
 }
 
+TEST_F(Components, AnAbsentNameIsNotFoundWhateverTheTableSize)
+{
+    // Sizes at and around each power of two, where a table sized too
+    // tightly would have no empty slot to end a probe at.
+    for (const int count : {0, 1, 2, 3, 4, 7, 8, 9, 15, 16, 17, 31, 32, 33, 64}) {
+        TComponent local;
+        for (int n = 0; n < count; ++n) {
+            auto* component = new TComponent(&local);
+            component->SetName(u"Item" + vcl::IntToStr(n));
+        }
+        for (const char* absent :
+             {"", "x", "Itm", "Item", "ItemX", "Item-1", "Item99999", "ItemNumberNinetyNine"})
+            EXPECT_EQ(local.FindComponent(String::FromUtf8(absent)), nullptr)
+                << count << " " << absent;
+        if (count > 0) {
+            EXPECT_EQ(local.FindComponent(u"ITEM" + vcl::IntToStr(count - 1)),
+                      local.Components().back())
+                << count;
+        }
+    }
+}
+
 TEST_F(Components, OnlyLettersFoldWhateverTheNameLengthAndPosition)
 {
     // The name index folds four code units at a time: each pair differs
@@ -141,14 +163,20 @@ TEST_F(Components, ADestroyedComponentLeavesTheFormAndItsNameIndex)
     EXPECT_EQ(form.Components(), (std::vector<TComponent*>{horn, second}));
 }
 
-TEST_F(Components, NamesBeyondAsciiFoldAsThePortFoldsThem)
+TEST_F(Components, NamesBeyondAsciiFoldAsCaseFoldingFoldsThem)
 {
     // U+212A KELVIN SIGN folds to k; U+00C4 and U+00E4 are one letter in two
-    // cases; 'I' and U+0131 (dotless i) are not.
+    // cases; 'I' and U+0131 (dotless i) are not; final and capital sigma
+    // both fold to the small one, on every port (vcl/CaseFold.h).
     TComponent* kelvin = Add(String(u"\u212Aey"));
     TComponent* key = Add(String(u"Key"));
     TComponent* umlaut = Add(String(u"\u00C4x"));
     TComponent* pin = Add(String(u"PIN"));
+    TComponent* sigma = Add(String(u"\u03C2x"));
+    TComponent* longer = Add(String(u"Lamp\u00C4Number9"));
+    EXPECT_EQ(form.FindComponent(String(u"\u03A3X")), sigma);
+    EXPECT_EQ(form.FindComponent(String(u"\u03C3x")), sigma);
+    EXPECT_EQ(form.FindComponent(String(u"LAMP\u00E4NUMBER9")), longer);
     EXPECT_EQ(form.FindComponent(String(u"key")), kelvin);
     EXPECT_EQ(form.FindComponent(String(u"KEY")), kelvin);
     EXPECT_EQ(form.FindComponent(String(u"\u212AEY")), kelvin);

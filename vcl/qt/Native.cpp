@@ -42,11 +42,6 @@ String ExecutablePath()
     return qt::FromQString(QCoreApplication::applicationFilePath());
 }
 
-bool SameTextIgnoringCase(StringView a, StringView b)
-{
-    return qt::ToQString(a).compare(qt::ToQString(b), Qt::CaseInsensitive) == 0;
-}
-
 String LowerCase(StringView text)
 {
     return qt::FromQString(qt::ToQString(text).toLower());

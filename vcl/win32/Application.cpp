@@ -129,14 +129,6 @@ String ExecutablePath()
     }
 }
 
-// Case folded as the Linux build folds it, by each code unit's lower case:
-// the Kelvin sign is a k, a dotless i no i. CompareStringOrdinal's own
-// ignore-case compares upper cases instead, which keeps the Kelvin sign apart.
-bool SameTextIgnoringCase(StringView a, StringView b)
-{
-    return a.size() == b.size() && LowerCase(a) == LowerCase(b);
-}
-
 // Unicode's own lower cases, the same on every machine: the invariant
 // locale's linguistic casing (which also lowers the Kelvin sign, as case
 // folding does; the plain casing tables leave it).

@@ -647,7 +647,15 @@ private:
         POINT origin;
         SetViewportOrgEx(dc, -r.left, -r.top, &origin);
         FillRect(dc, &r, BrushOf(container_->Background()));
-        PaintShapes(*container_, dc);
+        // Only the figures that reach into it (its own and its shadow): each
+        // of the 16 windows painting all 32 was most of the start-up's
+        // drawing under Wine, for pixels the clip throws away.
+        for (const ShapePeer* shape : container_->shapes) {
+            RECT overlap;
+            const RECT figure = shape->Rect();
+            if (IntersectRect(&overlap, &figure, &r))
+                shape->Paint(dc);
+        }
         SetViewportOrgEx(dc, origin.x, origin.y, nullptr);
     }
 

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <windows.h>
 
@@ -69,10 +70,20 @@ private:
         const double left = Due(period_ + 1) - NowMs() - lateness_;
         const UINT elapse = UINT(
             std::clamp(std::floor(left), double(USER_TIMER_MINIMUM), double(USER_TIMER_MAXIMUM)));
-        Disarm();
-        id_ = SetTimer(nullptr, 0, elapse, &ScheduledTimer::Fired);
-        if (id_ != 0)
-            Armed()[id_] = this;
+        // Left as it is while it repeats what the next period needs: a new
+        // arming is a call into the window system every tick, which the
+        // poll's steady CPU would pay for nothing.
+        if (id_ != 0 && std::abs(int(elapse) - int(armed_)) < 2)
+            return;
+        // Given the id it has, SetTimer re-arms the same timer.
+        const UINT_PTR id = SetTimer(nullptr, id_, elapse, &ScheduledTimer::Fired);
+        if (id != id_) {
+            Disarm();
+            id_ = id;
+            if (id_ != 0)
+                Armed()[id_] = this;
+        }
+        armed_ = id_ != 0 ? elapse : 0;
     }
     void Disarm()
     {
