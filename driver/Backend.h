@@ -13,6 +13,9 @@ class Backend
 {
 public:
     virtual ~Backend() = default;
+    /// How many boards it has: the count the open stores.
+    virtual std::uint16_t Boards() const = 0;
+    /// Send and Receive take only what driver/Arguments.h lets through.
     virtual std::uint16_t Send(std::uint16_t board, std::uint16_t port, std::uint16_t sa,
                                std::uint16_t data) = 0;
     virtual std::uint16_t Receive(std::uint16_t board, std::uint16_t port, std::uint16_t ra,

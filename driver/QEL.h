@@ -27,7 +27,8 @@
 //
 // The checks are made in that order (closed, board, port, address, word), so
 // a call with several faults gets the first; a refused call reaches no board
-// and writes nothing. A receive that returns any non-zero status leaves *data
+// and writes nothing. libqel.so makes them once, in its dispatch, for every
+// backend (driver/Arguments.h). A receive that returns any non-zero status leaves *data
 // untouched. A backend's own failures (a module that is down, a reply that
 // does not fit) have their own statuses in the list.
 #pragma once

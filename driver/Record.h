@@ -18,7 +18,8 @@
 //
 // The calls only queue the row: the file is written on the record's own
 // thread, which flushes at least every 250 ms and at the close, so a process
-// that is killed loses at most the last quarter second. A file that cannot be
+// that is killed loses at most the last quarter second (bench_record
+// measures how long a row waits). A file that cannot be
 // opened or written costs one logged line, and the record stops; the driver
 // goes on as if there were none.
 #pragma once

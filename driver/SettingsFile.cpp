@@ -1,9 +1,11 @@
 #include "SettingsFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace qel {
@@ -22,27 +24,45 @@ std::string_view Trimmed(std::string_view text)
     return text.substr(first, last - first + 1);
 }
 
-const Key* Find(std::span<const Key> keys, std::string_view name)
+// The backend whose section kind is `kind`, or nullptr.
+const KeySet* KindOf(std::span<const KeySet> backends, std::string_view kind)
 {
-    for (const Key& key : keys) {
-        if (name == key.key)
-            return &key;
+    for (const KeySet& set : backends) {
+        if (set.section != nullptr && kind == set.section)
+            return &set;
     }
     return nullptr;
 }
 
-// One [module] section, or the driver's lines before the first: each key
-// given, by its name, with its value and line.
-struct Section
+// "the one section is [module]", "the sections are [module] and [gpio]".
+std::string Sections(std::span<const KeySet> backends)
 {
-    unsigned line = 0; // of its "[module]"; 0 for the driver's
-    struct Given
-    {
-        std::string value;
-        unsigned line;
-    };
-    std::map<std::string_view, Given> given;
-};
+    std::vector<std::string> kinds;
+    for (const KeySet& set : backends) {
+        if (set.section != nullptr)
+            kinds.push_back("[" + std::string(set.section) + "]");
+    }
+    if (kinds.empty())
+        return "the file has no sections";
+    if (kinds.size() == 1)
+        return "the one section is " + kinds.front();
+    std::string list = "the sections are " + kinds.front();
+    for (std::size_t k = 1; k < kinds.size(); ++k)
+        list += (k + 1 == kinds.size() ? " and " : ", ") + kinds[k];
+    return list;
+}
+
+// The key named `name`, and the backend whose key it is.
+std::pair<const KeySet*, const Key*> Find(std::span<const KeySet> backends, std::string_view name)
+{
+    for (const KeySet& set : backends) {
+        for (const Key* key : set.keys) {
+            if (name == key->key)
+                return {&set, key};
+        }
+    }
+    return {nullptr, nullptr};
+}
 
 /// The file's text, or why it cannot be read; `missing` is set when it does
 /// not exist, which is no error during the search.
@@ -77,15 +97,20 @@ Text ReadFile(const std::string& path)
 // What ParseSettingsFile fills in: SettingsFile's values are private.
 struct SettingsReader
 {
+    using Section = SettingsFile::Section;
+    static std::string SectionName(const Section& section)
+    {
+        return SettingsFile::SectionName(section);
+    }
+
     static ReadSettings Parse(std::string_view text, const std::string& path,
-                              std::span<const Key> keys)
+                              std::span<const KeySet> backends)
     {
         const auto fail = [&](unsigned line, const std::string& why) {
             return ReadSettings{std::nullopt, path + ":" + std::to_string(line) + ": " + why};
         };
-        std::vector<Section> sections(1);
-        std::vector<RawSection> gpio;
-        bool inGpio = false; // the lines since the last section's start are gpio's
+        SettingsFile file;
+        file.path_ = path;
         unsigned number = 0;
         for (std::size_t start = 0; start < text.size() || number == 0;) {
             const std::size_t end = std::min(text.find('\n', start), text.size());
@@ -98,14 +123,15 @@ struct SettingsReader
             if (line.empty() || line.starts_with('#'))
                 continue;
             if (line.starts_with('[')) {
-                inGpio = line == "[gpio]";
-                if (inGpio)
-                    gpio.push_back({number, {}});
-                else if (line == "[module]")
-                    sections.push_back({number, {}});
-                else
-                    return fail(number, "unknown section '" + std::string(line) +
-                                            "' (the sections are [module] and [gpio])");
+                const KeySet* kind = line.ends_with(']')
+                                         ? KindOf(backends, line.substr(1, line.size() - 2))
+                                         : nullptr;
+                if (kind == nullptr)
+                    return fail(number, "unknown section '" + std::string(line) + "' (" +
+                                            Sections(backends) + ")");
+                auto& ofKind = file.byKind_[kind->section];
+                ofKind.push_back(file.sections_.size());
+                file.sections_.push_back({kind->section, number, ofKind.size() - 1, {}});
                 continue;
             }
             const auto equals = line.find('=');
@@ -113,70 +139,79 @@ struct SettingsReader
                 return fail(number, "'" + std::string(line) + "' is not key = value");
             const std::string_view name = Trimmed(line.substr(0, equals));
             const std::string value(Trimmed(line.substr(equals + 1)));
-            if (inGpio) {
-                gpio.back().lines.push_back({std::string(name), value, number});
-                continue;
-            }
-            const Key* key = Find(keys, name);
+            const auto [set, key] = Find(backends, name);
             if (key == nullptr)
                 return fail(number, "unknown key '" + std::string(name) + "'");
-            const std::string said = std::string(name) + "='" + value + "': ";
-            const bool inModule = sections.size() > 1;
-            if (key->scope == Key::Scope::Module && !inModule)
-                return fail(number, said + "belongs in a [module] section");
-            if (key->scope == Key::Scope::Driver && inModule)
-                return fail(number, said + "belongs before the first [module]");
-            Section& section = sections.back();
-            if (const auto twice = section.given.find(key->key); twice != section.given.end())
+            Section& section = file.sections_.back();
+            const std::string said =
+                SectionName(section) + std::string(name) + "='" + value + "': ";
+            if (key->scope == Key::Scope::Section && section.kind != set->section)
+                return fail(number, said + "belongs in a [" + set->section + "] section");
+            if (key->scope == Key::Scope::Driver && !section.kind.empty())
+                return fail(number,
+                            said + "belongs before the first [" + std::string(section.kind) + "]");
+            if (const auto twice = section.given.find(name); twice != section.given.end())
                 return fail(number, said + "given twice (first on line " +
                                         std::to_string(twice->second.line) + ")");
-            if (const std::string why = key->check(value); !why.empty())
-                return fail(number, said + why);
-            section.given.emplace(key->key, Section::Given{value, number});
+            section.given.emplace(key->key, Given{value, number});
         }
 
-        SettingsFile file;
-        file.path_ = path;
-        file.gpio_ = std::move(gpio);
-        for (const auto& [name, given] : sections.front().given)
-            file.values_[Find(keys, name)->variable] = given.value;
-        const std::span<const Section> modules = std::span(sections).subspan(1);
-        for (const Key& key : keys) {
-            if (key.scope != Key::Scope::Module)
+        for (const Section& section : file.sections_) {
+            if (section.kind.empty())
                 continue;
-            std::string list;
-            bool any = false;
-            for (const Section& module : modules) {
-                const auto given = module.given.find(key.key);
-                if (given == module.given.end() && key.required)
-                    return fail(module.line, std::string(key.key) + ": missing from this [module]");
-                if (&module != &modules.front())
-                    list += ',';
-                if (given != module.given.end()) {
-                    list += given->second.value;
-                    any = true;
-                }
-            }
-            if (any)
-                file.values_[key.variable] = list;
+            const Key* counting = KindOf(backends, section.kind)->Counting();
+            if (counting != nullptr && !section.given.contains(counting->key))
+                return fail(section.line, SectionName(section) + counting->key +
+                                              ": missing from this [" + std::string(section.kind) +
+                                              "]");
         }
         return {std::move(file), {}};
     }
 };
 
-const char* SettingsFile::Find(std::string_view variable) const
+const Given* SettingsFile::Driver(std::string_view key) const
 {
-    const auto value = values_.find(variable);
-    return value == values_.end() ? nullptr : value->second.c_str();
+    const auto given = sections_.front().given.find(key);
+    return given == sections_.front().given.end() ? nullptr : &given->second;
+}
+
+std::size_t SettingsFile::Sections(std::string_view kind) const
+{
+    const auto sections = byKind_.find(kind);
+    return sections == byKind_.end() ? 0 : sections->second.size();
+}
+
+const Given* SettingsFile::InSection(std::string_view kind, std::size_t board,
+                                     std::string_view key) const
+{
+    if (board >= Sections(kind))
+        return nullptr;
+    const Section& section = sections_[byKind_.find(kind)->second[board]];
+    const auto given = section.given.find(key);
+    return given == section.given.end() ? nullptr : &given->second;
+}
+
+std::string SettingsFile::Where(const Given& given, const char* kind, std::size_t board) const
+{
+    const std::string where = path_ + ":" + std::to_string(given.line) + ": ";
+    return kind != nullptr ? where + SectionName({kind, 0, board, {}}) : where;
+}
+
+std::string SettingsFile::SectionName(const Section& section)
+{
+    if (section.kind.empty())
+        return "";
+    return "[" + std::string(section.kind) + "] " + std::to_string(section.board + 1) + " (board " +
+           std::to_string(section.board) + "): ";
 }
 
 ReadSettings ParseSettingsFile(std::string_view text, const std::string& path,
-                               std::span<const Key> keys)
+                               std::span<const KeySet> backends)
 {
-    return SettingsReader::Parse(text, path, keys);
+    return SettingsReader::Parse(text, path, backends);
 }
 
-ReadSettings FindSettingsFile(const Environment& environment, std::span<const Key> keys)
+ReadSettings FindSettingsFile(const Environment& environment, std::span<const KeySet> backends)
 {
     const auto variable = [&](const char* name) -> std::string_view {
         const char* value = environment(name);
@@ -189,7 +224,7 @@ ReadSettings FindSettingsFile(const Environment& environment, std::span<const Ke
         const Text text = ReadFile(path);
         if (!text.text)
             return {std::nullopt, "QEL_CONFIG='" + path + "': cannot be read: " + text.why};
-        return ParseSettingsFile(*text.text, path, keys);
+        return ParseSettingsFile(*text.text, path, backends);
     }
 
     std::vector<std::string> candidates;
@@ -214,34 +249,9 @@ ReadSettings FindSettingsFile(const Environment& environment, std::span<const Ke
             continue;
         if (!text.text)
             return {std::nullopt, path + ": cannot be read: " + text.why};
-        return ParseSettingsFile(*text.text, path, keys);
+        return ParseSettingsFile(*text.text, path, backends);
     }
     return {SettingsFile{}, {}};
-}
-
-namespace {
-const SettingsFile*& InUse()
-{
-    static const SettingsFile* file = nullptr;
-    return file;
-}
-} // namespace
-
-void UseSettingsFile(const SettingsFile* file)
-{
-    InUse() = file;
-}
-
-const SettingsFile* SettingsFileInUse()
-{
-    return InUse();
-}
-
-const char* Setting(const char* variable)
-{
-    if (const char* value = std::getenv(variable))
-        return value;
-    return InUse() != nullptr ? InUse()->Find(variable) : nullptr;
 }
 
 } // namespace qel

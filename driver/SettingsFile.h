@@ -9,20 +9,22 @@
 //                                        (unset or empty: /etc/xdg)
 //
 // One "key = value" a line; blank lines and lines starting with '#' are
-// skipped; blanks around key and value mean nothing. The keys before the
-// first "[module]" line are the driver's; each "[module]" line starts the
-// next module, board k being the k-th. Every key is a row of a table
-// (Key below): its name, the variable of the same meaning, and its parser, so
-// a new setting is one row. A variable that is set overrides its key.
-// A "[gpio]" line starts a section of the GPIO backend's, whose lines are
-// kept as written for that backend's own table (driver/gpio/Section.h).
+// skipped; blanks and tabs around key and value mean nothing. The keys
+// before the first section are the driver's and every backend's Driver keys;
+// a "[KIND]" line starts the next section of that kind, whose keys are the
+// Section keys of the backend that has the kind (SettingsTable.h).
+//
+// Reading checks the file's shape: each line a key, a section or nothing;
+// each key known, in its place, at most once per section; the counting key
+// in every section. What each value means is for the tables' parsers.
 //
 // The file is read at each open and never written; a value is only ever
 // text for its parser (a path names a file or device, nothing more).
 #pragma once
 
+#include "driver/SettingsTable.h"
+
 #include <cstddef>
-#include <functional>
 #include <map>
 #include <optional>
 #include <span>
@@ -32,79 +34,61 @@
 
 namespace qel {
 
-/// One setting. A Module key is given in each [module] section; its
-/// variable is a comma-separated list with one entry per module, and the
-/// file's value for it is the sections' values in order, joined by commas
-/// (an empty entry for a section that leaves it out, unless it is required).
-struct Key
+/// A value as the file gives it, and where.
+struct Given
 {
-    enum class Scope { Driver, Module };
-    const char* key;      // in the file
-    const char* variable; // in the environment
-    Scope scope;
-    bool required; // in every [module] section
-    /// Why a value is malformed, or "" when it is not; the words follow
-    /// "key='value': " in the one line that reports it.
-    std::string (*check)(std::string_view value);
+    std::string value;
+    unsigned line;
 };
 
-/// A section kept for its backend to read: its "key = value" lines as
-/// written, blanks around key and value dropped, with their line numbers.
-struct RawSection
-{
-    struct Line
-    {
-        std::string key;
-        std::string value;
-        unsigned number;
-    };
-    unsigned line; // of its "[gpio]"
-    std::vector<Line> lines;
-};
-
-/// A settings file as read: each key's value, by the key's variable.
+/// A settings file as read: each key's value and line, by section.
 class SettingsFile
 {
 public:
-    /// The file's value for the key of `variable`, or nullptr.
-    const char* Find(std::string_view variable) const;
+    /// The value of Driver key `key`, or nullptr.
+    const Given* Driver(std::string_view key) const;
+    /// How many sections of `kind` the file has.
+    std::size_t Sections(std::string_view kind) const;
+    /// The value of `key` in the section of `kind` for board `board` (from
+    /// 0), or nullptr.
+    const Given* InSection(std::string_view kind, std::size_t board, std::string_view key) const;
+    /// Where a value was given, as a mistake's line begins: "PATH:LINE: ",
+    /// after it "[KIND] N (board N-1): " for a value in a section.
+    std::string Where(const Given& given, const char* kind = nullptr, std::size_t board = 0) const;
     const std::string& Path() const { return path_; }
-    /// The [gpio] sections, in the file's order.
-    const std::vector<RawSection>& GpioSections() const { return gpio_; }
 
 private:
     friend struct SettingsReader;
+    struct Section
+    {
+        std::string_view kind; // "" for the lines before the first section
+        unsigned line = 0;     // of its "[KIND]"
+        std::size_t board = 0; // its place among the sections of its kind
+        std::map<std::string_view, Given, std::less<>> given;
+    };
+    /// "[KIND] N (board N-1): ", "" for the lines before the first section.
+    static std::string SectionName(const Section& section);
+
     std::string path_;
-    std::map<std::string, std::string, std::less<>> values_;
-    std::vector<RawSection> gpio_;
+    std::vector<Section> sections_{1};
+    std::map<std::string_view, std::vector<std::size_t>, std::less<>> byKind_;
 };
 
-/// The file's settings, or the one line to log, naming the file, the line
-/// number and the key ("PATH:LINE: key='value': why").
+/// The file as read, or the one line to log, naming the file and the line
+/// ("PATH:LINE: ...").
 struct ReadSettings
 {
     std::optional<SettingsFile> file;
     std::string error;
 };
 
-/// Parses `text`, named `path` in messages, against `keys`.
+/// Reads `text`, named `path` in messages, against the keys of `backends`.
 ReadSettings ParseSettingsFile(std::string_view text, const std::string& path,
-                               std::span<const Key> keys);
+                               std::span<const KeySet> backends);
 
-/// How the search reads the environment: getenv, or a test's own.
-using Environment = std::function<const char*(const char*)>;
-
-/// Finds the file as the header describes and parses it. No file found is an
+/// Finds the file as the header describes and reads it. No file found is an
 /// empty SettingsFile, not an error; QEL_CONFIG naming a file that cannot be
 /// read is one.
-ReadSettings FindSettingsFile(const Environment& environment, std::span<const Key> keys);
-
-/// What the backends read their settings through, while the driver opens:
-/// the variable when it is set, else the file's key of the same meaning
-/// (nullptr for neither). `file` is the one in use, nullptr for none.
-const char* Setting(const char* variable);
-void UseSettingsFile(const SettingsFile* file);
-/// The file in use while the driver opens, nullptr for none.
-const SettingsFile* SettingsFileInUse();
+ReadSettings FindSettingsFile(const Environment& environment, std::span<const KeySet> backends);
 
 } // namespace qel

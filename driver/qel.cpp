@@ -1,23 +1,19 @@
 // The exported entry points of libqel.so: one small dispatch to the backend
 // chosen at open, and the parts of the contract in QEL.h that are the same for
-// every backend (a null count, calls while closed, a failure inside).
+// every backend (a null count, calls while closed, the arguments' ranges, a
+// failure inside).
 #include "driver/QEL.h"
 
 #include "diodemo/Version.h"
+#include "driver/Arguments.h"
 #include "driver/Backend.h"
+#include "driver/Backends.h"
 #include "driver/Guarded.h"
+#include "driver/Log.h"
 #include "driver/Record.h"
 #include "driver/SettingsFile.h"
-#if QEL_WITH_MODBUS
-#include "modbus/ModbusBackend.h"
-#endif
-#if QEL_WITH_GPIO
-#include "gpio/GpioBackend.h"
-#endif
-#include "sim/SimBackend.h"
 
 #include <cstdlib>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -36,115 +32,52 @@ extern "C" QEL_EXPORT const char diodemo_driver_version[] = DIODEMO_VERSION;
 
 namespace {
 
-// The backends. QEL_BACKEND, or the settings file's backend key, names one;
-// otherwise the first whose variable is set (QEL_MODBUS, even to an empty
-// list, selects the Modbus TCP modules), then the first whose key the file
-// gives (a [module] section); otherwise the simulated board set stands in.
-// A new backend is one row, its keys in the settings file with it.
-struct Choice
-{
-    const char* name;     // its messages' prefix, qel-<name>:
-    const char* selector; // the variable that selects it; nullptr: always
-    qel::Opened (*open)(uint16_t* totalBoard);
-    std::span<const qel::Key> (*keys)();
-};
-constexpr Choice kBackends[] = {
-#if QEL_WITH_MODBUS // the Windows build has the simulated board set only
-    {"modbus", "QEL_MODBUS", qelmodbus::OpenFromEnvironment, qelmodbus::Keys},
-#endif
-    {"sim", nullptr, qelsim::OpenFromEnvironment, qelsim::Keys},
-#if QEL_WITH_GPIO // chosen by name alone, after the stand-in
-    {"gpio", "", qelgpio::OpenFromEnvironment, qelgpio::Keys},
-#endif
-};
+using qel::BackendKind;
 
-// The prefix of the messages about the settings file, before any backend is chosen.
-constexpr const char* kSettings = "settings";
-
-const Choice* Named(std::string_view name)
+const BackendKind* Named(std::string_view name)
 {
-    for (const Choice& choice : kBackends) {
-        if (name == choice.name)
-            return &choice;
+    for (const BackendKind& kind : qel::Backends()) {
+        if (name == kind.keys.backend)
+            return &kind;
     }
     return nullptr;
 }
 
-std::string WhyNotABackend(std::string_view name)
+// As Backends.h has it: the environment first, then the file. A variable
+// overrides its key, and a backend's variable overrides the file's choice.
+const BackendKind& Chosen(const qel::SettingsFile& file, const qel::Environment& environment,
+                          const qel::DriverSettings& settings)
 {
-    if (Named(name) != nullptr)
-        return "";
-    std::string why = "is not one of";
-    for (const Choice& choice : kBackends)
-        why.append(" '").append(choice.name).append("'");
-    return why;
-}
-
-std::string WhyNotAFile(std::string_view path)
-{
-    return path.empty() ? "names no file" : "";
-}
-
-// The driver's own keys; each backend brings its own.
-constexpr qel::Key kDriverKeys[] = {
-    {"backend", "QEL_BACKEND", qel::Key::Scope::Driver, false, WhyNotABackend},
-    {"record", "QEL_RECORD", qel::Key::Scope::Driver, false, WhyNotAFile},
-};
-
-std::vector<qel::Key> AllKeys()
-{
-    std::vector<qel::Key> keys(std::begin(kDriverKeys), std::end(kDriverKeys));
-    for (const Choice& choice : kBackends) {
-        const auto own = choice.keys();
-        keys.insert(keys.end(), own.begin(), own.end());
+    if (const char* name = environment("QEL_BACKEND"))
+        return *Named(name); // checked with the driver's settings
+    for (const BackendKind& kind : qel::Backends()) {
+        const qel::Key* counting = kind.keys.Counting();
+        if (counting != nullptr && environment(counting->variable) != nullptr)
+            return kind;
     }
-    return keys;
-}
-
-// The environment first, then the file: a variable overrides its key, and a
-// backend's variable overrides the file's choice. nullptr, with the line to
-// log in `error`, when QEL_BACKEND names none.
-const Choice* Chosen(const qel::SettingsFile& file, std::string& error)
-{
-    if (const char* name = std::getenv("QEL_BACKEND")) {
-        error = WhyNotABackend(name);
-        if (!error.empty())
-            error = std::string("QEL_BACKEND='") + name + "': " + error;
-        return Named(name);
+    if (settings.backend)
+        return *Named(*settings.backend);
+    for (const BackendKind& kind : qel::Backends()) {
+        if (kind.keys.section != nullptr && file.Sections(kind.keys.section) != 0)
+            return kind;
     }
-    for (const Choice& choice : kBackends) {
-        if (choice.selector != nullptr && std::getenv(choice.selector) != nullptr)
-            return &choice;
-    }
-    if (const char* name = file.Find("QEL_BACKEND"))
-        return Named(name);
-    for (const Choice& choice : kBackends) {
-        if (choice.selector == nullptr || file.Find(choice.selector) != nullptr)
-            return &choice;
-    }
-    return &kBackends[std::size(kBackends) - 1];
+    return qel::Backends().back();
 }
 
 struct Current
 {
     std::unique_ptr<qel::Backend> backend;
     std::unique_ptr<qel::Record> record; // while open with QEL_RECORD set
+    std::uint16_t boards = 0;            // the backend's, while open
     const char* name = "sim";            // of the backend open or last chosen
 
     void Close()
     {
         backend.reset();
         record.reset();
+        boards = 0;
     }
 };
-
-// Whether a call got past the arguments' checks, so that a board saw it (or
-// was meant to): only those go into the record.
-bool ReachedABoard(uint16_t status)
-{
-    return status != qel::kNoSuchBoard && status != qel::kNoSuchPort &&
-           status != qel::kNoSuchAddress && status != qel::kNoWord;
-}
 
 Current& Driver()
 {
@@ -152,30 +85,45 @@ Current& Driver()
     return current;
 }
 
-// Reads the settings file and opens the backend it and the environment choose.
+// Reads the settings file and opens the backend it and the environment
+// choose. Every backend's keys in the file are checked, the chosen one's
+// with the environment over them.
 uint16_t Open(Current& driver, uint16_t* totalBoard)
 {
-    const qel::ReadSettings read = qel::FindSettingsFile(std::getenv, AllKeys());
+    const auto fail = [](const qel::Failure& failure) {
+        qel::Log(failure.prefix, failure.line);
+        return qel::kBadSetting;
+    };
+    const std::vector<qel::KeySet> keys = qel::AllKeys();
+    const qel::Environment environment = std::getenv;
+    const qel::ReadSettings read = qel::FindSettingsFile(environment, keys);
     if (!read.file) {
-        qel::Log(kSettings, read.error);
+        qel::Log("settings", read.error);
         return qel::kBadSetting;
     }
-    std::string error;
-    const Choice* choice = Chosen(*read.file, error);
-    if (choice == nullptr) {
-        qel::Log(kSettings, error);
-        return qel::kBadSetting;
+    const auto driverSettings = qel::Parse(qel::DriverTable(), *read.file, environment);
+    if (!driverSettings.settings)
+        return fail(driverSettings.failure);
+    const BackendKind& chosen = Chosen(*read.file, environment, *driverSettings.settings);
+    driver.name = chosen.keys.backend;
+    const qel::Environment none = [](const char*) -> const char* { return nullptr; };
+    for (const BackendKind& kind : qel::Backends()) {
+        if (&kind == &chosen)
+            continue;
+        if (const auto failure = kind.check(*read.file, none))
+            return fail(*failure);
     }
-    driver.name = choice->name;
-    qel::UseSettingsFile(&*read.file);
-    qel::Opened opened = choice->open(totalBoard);
-    // An empty QEL_RECORD switches off the file's record.
-    const char* record = qel::Setting("QEL_RECORD");
-    const std::string path = record != nullptr ? record : "";
-    qel::UseSettingsFile(nullptr);
+    qel::Failure failure;
+    qel::Opened opened = chosen.open(*read.file, environment, totalBoard, failure);
+    if (!failure.line.empty())
+        return fail(failure);
     driver.backend = std::move(opened.backend);
-    if (driver.backend && !path.empty())
-        driver.record = qel::Record::Open(path, driver.name);
+    if (driver.backend) {
+        driver.boards = driver.backend->Boards();
+        const std::string& path = driverSettings.settings->record;
+        if (!path.empty())
+            driver.record = qel::Record::Open(path, driver.name);
+    }
     return opened.status;
 }
 
@@ -202,9 +150,13 @@ extern "C" QEL_EXPORT uint16_t QEL_CALL QEL_SendSABoard(uint16_t board, uint16_t
     Current& driver = Driver();
     if (!driver.backend)
         return qel::kNotOpen;
+    // A refused call reaches no board, so it makes no row of the record.
+    if (const qel::Status refused = qel::CheckSend(driver.boards, board, port, sa);
+        refused != qel::kOk)
+        return refused;
     return qel::Guarded(driver.name, "QEL_SendSABoard", [&] {
         const uint16_t status = driver.backend->Send(board, port, sa, data);
-        if (driver.record && ReachedABoard(status))
+        if (driver.record)
             driver.record->Sent(board, port, sa, data, status);
         return status;
     });
@@ -216,9 +168,12 @@ extern "C" QEL_EXPORT uint16_t QEL_CALL QEL_ReceiveRABoard(uint16_t board, uint1
     Current& driver = Driver();
     if (!driver.backend)
         return qel::kNotOpen;
+    if (const qel::Status refused = qel::CheckReceive(driver.boards, board, port, ra, data);
+        refused != qel::kOk)
+        return refused;
     return qel::Guarded(driver.name, "QEL_ReceiveRABoard", [&] {
         const uint16_t status = driver.backend->Receive(board, port, ra, data);
-        if (driver.record && ReachedABoard(status))
+        if (driver.record)
             driver.record->Read(board, port, ra, status == qel::kOk ? *data : 0, status);
         return status;
     });

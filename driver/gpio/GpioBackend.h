@@ -1,6 +1,6 @@
 // GPIO chips as the boards of libqel.so: board k is the k-th [gpio] section
 // of the settings file (Section.h), each a chip and the lines of its words
-// (Board.h). Chosen with backend = gpio, or QEL_BACKEND=gpio.
+// (Board.h). Chosen with backend = gpio, by a [gpio] section, or by QEL_GPIO.
 //
 // Beyond the contract of QEL.h: a send or receive address in range that the
 // board's section gives no lines for is kNoSuchAddress; a board that is
@@ -8,11 +8,10 @@
 #pragma once
 
 #include "Board.h"
+#include "Section.h"
 #include "driver/Backend.h"
-#include "driver/SettingsFile.h"
 
 #include <memory>
-#include <span>
 #include <vector>
 
 namespace qelgpio {
@@ -22,7 +21,7 @@ class GpioBackend final : public qel::Backend
 public:
     explicit GpioBackend(std::vector<BoardConfig> boards);
 
-    std::uint16_t Boards() const { return std::uint16_t(boards_.size()); }
+    std::uint16_t Boards() const override { return std::uint16_t(boards_.size()); }
     std::uint16_t Send(std::uint16_t board, std::uint16_t port, std::uint16_t sa,
                        std::uint16_t data) override;
     std::uint16_t Receive(std::uint16_t board, std::uint16_t port, std::uint16_t ra,
@@ -32,13 +31,8 @@ private:
     std::vector<std::unique_ptr<Board>> boards_;
 };
 
-/// Reads the [gpio] sections of the settings file in use and holds every
-/// board's lines. A malformed section fails the open with kBadSetting and one
-/// line naming its file and line; a board that cannot hold its lines does not
-/// fail it, but is down.
-qel::Opened OpenFromEnvironment(std::uint16_t* totalBoard);
-
-/// Its keys among the driver's: none; its sections keep their own table.
-std::span<const qel::Key> Keys();
+/// Holds every board's lines; a board that cannot hold them does not fail
+/// the open, but is down. Only a malformed setting fails it, in the reading.
+qel::Opened Open(const Settings& settings, std::uint16_t* totalBoard);
 
 } // namespace qelgpio

@@ -2,7 +2,10 @@
 
 #include "driver/Number.h"
 
-#include <map>
+#include <cctype>
+#include <deque>
+#include <string>
+#include <utility>
 
 namespace qelgpio {
 
@@ -40,51 +43,6 @@ constexpr Choice<Drive> kDrives[] = {{"push-pull", Drive::PushPull},
                                      {"open-drain", Drive::OpenDrain},
                                      {"open-source", Drive::OpenSource}};
 
-// The section's keys but the addresses': each reads its value into the board.
-struct Key
-{
-    const char* name;
-    std::string (*read)(std::string_view value, BoardConfig& board);
-};
-constexpr Key kKeys[] = {
-    {"chip",
-     [](std::string_view value, BoardConfig& board) -> std::string {
-         if (value.empty())
-             return "names no chip (a path, a name such as gpiochip0, or a label)";
-         board.chip = value;
-         return "";
-     }},
-    {"active_low", [](std::string_view value,
-                      BoardConfig& board) { return ReadChoice(value, kYesNo, board.activeLow); }},
-    {"bias", [](std::string_view value,
-                BoardConfig& board) { return ReadChoice(value, kBiases, board.bias); }},
-    {"drive", [](std::string_view value,
-                 BoardConfig& board) { return ReadChoice(value, kDrives, board.drive); }},
-};
-
-/// portP.sendA or portP.receiveA: whether it sends, and its address.
-struct AddressKey
-{
-    bool send;
-    Address address;
-};
-
-std::optional<AddressKey> ReadAddressKey(std::string_view key)
-{
-    if (!key.starts_with("port") || key.size() < 6 || key[5] != '.')
-        return std::nullopt;
-    const auto port = qel::ParseDecimal(key.substr(4, 1), 0, 1);
-    std::string_view rest = key.substr(6);
-    const bool send = rest.starts_with("send");
-    if (!send && !rest.starts_with("receive"))
-        return std::nullopt;
-    rest.remove_prefix(send ? 4 : 7);
-    const auto address = send ? qel::ParseDecimal(rest, 0, 7) : qel::ParseDecimal(rest, 8, 15);
-    if (!port || !address)
-        return std::nullopt;
-    return AddressKey{send, {std::uint16_t(*port), std::uint16_t(*address)}};
-}
-
 std::string Described(const LineRef& line)
 {
     return line.name.empty() ? std::to_string(line.offset) : "'" + line.name + "'";
@@ -93,7 +51,7 @@ std::string Described(const LineRef& line)
 std::string ReadLines(std::string_view value, std::vector<LineRef>& lines)
 {
     for (std::size_t start = 0; start < value.size();) {
-        const std::size_t end = std::min(value.find_first_of(" \t,", start), value.size());
+        const std::size_t end = std::min(value.find_first_of(" \t", start), value.size());
         const std::string_view item = value.substr(start, end - start);
         start = end + 1;
         if (item.empty())
@@ -125,65 +83,123 @@ std::string ReadLines(std::string_view value, std::vector<LineRef>& lines)
     return "";
 }
 
-std::string AddressName(bool send, const Address& address)
+std::string KeyName(bool send, const Address& address)
 {
     return "port" + std::to_string(address.first) + (send ? ".send" : ".receive") +
            std::to_string(address.second);
 }
 
-} // namespace
-
-ReadBoard ReadSection(const std::vector<Entry>& entries, const std::string& path, unsigned line)
+template <bool Send, std::uint16_t Port, std::uint16_t Address>
+std::string ParseAddress(std::string_view value, Settings& settings, std::size_t board)
 {
-    const auto fail = [&](unsigned at, const std::string& why) {
-        return ReadBoard{std::nullopt, path + ":" + std::to_string(at) + ": " + why};
-    };
-    BoardConfig board;
-    std::map<std::string, unsigned, std::less<>> given;
-    // Every line of the board, and the key and line it was given on.
-    std::vector<std::pair<LineRef, const Entry*>> used;
-    for (const Entry& entry : entries) {
-        const std::string said = entry.key + "='" + entry.value + "': ";
-        if (const auto twice = given.find(entry.key); twice != given.end())
-            return fail(entry.line,
-                        said + "given twice (first on line " + std::to_string(twice->second) + ")");
-        given.emplace(entry.key, entry.line);
-        std::string why;
-        const Key* key = nullptr;
-        for (const Key& row : kKeys) {
-            if (entry.key == row.name)
-                key = &row;
-        }
-        if (key != nullptr) {
-            why = key->read(entry.value, board);
-        } else if (const auto address = ReadAddressKey(entry.key)) {
-            auto& words = address->send ? board.sends : board.receives;
-            std::vector<LineRef>& lines = words[address->address];
-            why = ReadLines(entry.value, lines);
-            for (const LineRef& ref : lines) {
-                for (const auto& [other, where] : used) {
-                    if (why.empty() && other == ref)
-                        why = "line " + Described(ref) + " is given on line " +
-                              std::to_string(where->line) + " too, for " + where->key;
+    BoardConfig& config = settings.boards[board];
+    std::vector<LineRef> lines;
+    if (std::string why = ReadLines(value, lines); !why.empty())
+        return why;
+    // A line is one address's: rows are read in order, so those before this
+    // one are set already.
+    for (const auto* words : {&config.sends, &config.receives}) {
+        for (const auto& [address, others] : *words) {
+            for (const LineRef& line : lines) {
+                for (const LineRef& other : others) {
+                    if (other == line)
+                        return "line " + Described(line) + " is given for " +
+                               KeyName(words == &config.sends, address) + " too";
                 }
             }
-            for (const LineRef& ref : lines)
-                used.emplace_back(ref, &entry);
-        } else {
-            return fail(entry.line, "unknown key '" + entry.key +
-                                        "' in [gpio] (chip, active_low, bias, drive, "
-                                        "port0.send0 to port1.send7, port0.receive8 to "
-                                        "port1.receive15)");
         }
-        if (!why.empty())
-            return fail(entry.line, said + why);
     }
-    if (board.chip.empty())
-        return fail(line, "chip: missing from this [gpio]");
-    if (board.sends.empty() && board.receives.empty())
-        return fail(line, "this [gpio] gives no address's lines (" + AddressName(true, {0, 0}) +
-                              " = 0-15, say)");
-    return {std::move(board), {}};
+    (Send ? config.sends : config.receives)[{Port, Address}] = std::move(lines);
+    return "";
+}
+
+std::string ParseChip(std::string_view value, Settings& settings, std::size_t board)
+{
+    // The counting key: its reasons name its entry.
+    if (value.empty())
+        return "a chip '' names no chip (a path, a name such as gpiochip0, or a label)";
+    settings.boards[board].chip = value;
+    return "";
+}
+
+template <class T, std::size_t N, T BoardConfig::*Field>
+std::string ParseChosen(std::string_view value, const Choice<T> (&choices)[N], Settings& settings,
+                        std::size_t board)
+{
+    return ReadChoice(value, choices, settings.boards[board].*Field);
+}
+
+using Scope = qel::Key::Scope;
+
+// Row n of the addresses': port 0's send addresses 0-7, port 1's, then port
+// 0's receive addresses 8-15 and port 1's.
+template <std::size_t N> constexpr bool kSends = N < 16;
+template <std::size_t N> constexpr std::uint16_t kPort = (N % 16) / 8;
+template <std::size_t N> constexpr std::uint16_t kAddress = N % 8 + (N < 16 ? 0 : 8);
+
+template <std::size_t... N>
+void AddAddressRows(std::vector<qel::Row<Settings>>& rows, std::index_sequence<N...>)
+{
+    // The rows' texts, which the rows point into, for as long as they live.
+    static std::deque<std::string> texts;
+    const auto kept = [](std::string text) { return texts.emplace_back(std::move(text)).c_str(); };
+    const auto add = [&](bool send, Address address, auto parse) {
+        std::string key = KeyName(send, address);
+        std::string variable = "QEL_GPIO_" + key;
+        for (char& c : variable)
+            c = c == '.' ? '_' : char(std::toupper(static_cast<unsigned char>(c)));
+        const std::string what = send ? "outputs" : "inputs";
+        rows.push_back({{kept(key), kept(variable), Scope::Section, false, "lines",
+                         "up to 16 offsets, ranges of offsets and line names, blank-separated",
+                         "none: not on the board",
+                         kept("The " + what + " of port " + std::to_string(address.first) +
+                              (send ? ", send" : ", receive") + " address " +
+                              std::to_string(address.second) + ", bit 0's first.")},
+                        parse});
+    };
+    (add(kSends<N>, {kPort<N>, kAddress<N>}, ParseAddress<kSends<N>, kPort<N>, kAddress<N>>), ...);
+}
+
+// The rows: the board's own keys, then one for each address of each port,
+// their names and texts made once.
+std::vector<qel::Row<Settings>> MakeRows()
+{
+    std::vector<qel::Row<Settings>> rows = {
+        {{"chip", "QEL_GPIO", Scope::Section, true, "chip", "a path, a chip's name or its label",
+          "none",
+          "The board's GPIO chip, as gpiodetect lists it: /dev/gpiochip2, gpiochip2, or its "
+          "label, which survives a renumbering; [gpio] k is board k - 1. The variable lists "
+          "them, comma-separated, and set chooses this backend."},
+         ParseChip},
+        {{"active_low", "QEL_GPIO_ACTIVE_LOW", Scope::Section, false, "name", "yes, no", "no",
+          "Whether every line of the board reads and drives inverted."},
+         [](std::string_view value, Settings& settings, std::size_t board) {
+             return ParseChosen<bool, 2, &BoardConfig::activeLow>(value, kYesNo, settings, board);
+         }},
+        {{"bias", "QEL_GPIO_BIAS", Scope::Section, false, "name",
+          "as-is, pull-up, pull-down, disabled", "as-is", "The bias of the board's inputs."},
+         [](std::string_view value, Settings& settings, std::size_t board) {
+             return ParseChosen<Bias, 4, &BoardConfig::bias>(value, kBiases, settings, board);
+         }},
+        {{"drive", "QEL_GPIO_DRIVE", Scope::Section, false, "name",
+          "push-pull, open-drain, open-source", "push-pull", "How the board's outputs drive."},
+         [](std::string_view value, Settings& settings, std::size_t board) {
+             return ParseChosen<Drive, 3, &BoardConfig::drive>(value, kDrives, settings, board);
+         }},
+    };
+    AddAddressRows(rows, std::make_index_sequence<32>{});
+    return rows;
+}
+
+} // namespace
+
+const qel::Table<Settings>& SettingsTable()
+{
+    static const std::vector<qel::Row<Settings>> kRows = MakeRows();
+    static const qel::Table<Settings> kTable{
+        "gpio", "gpio", kRows,
+        [](Settings& settings, std::size_t boards) { settings.boards.resize(boards); }};
+    return kTable;
 }
 
 } // namespace qelgpio

@@ -7,52 +7,35 @@
 //              address r: input register p*8 + r - 8.
 //
 // Each counted from the module's offset for that table (Offsets.h; 0 unless
-// set), which ModbusBackend adds. Ports 0 and 1, send addresses 0-7 and
-// receive addresses 8-15 only; anything else is refused before any traffic.
+// set), which ModbusBackend adds. The arguments are in range: the dispatch
+// has checked them (driver/Arguments.h) before any traffic.
 #pragma once
 
 #include "Settings.h"
-#include "Status.h"
+#include "driver/Arguments.h"
 
 #include <cstdint>
 
 namespace qelmodbus {
 
-constexpr std::uint16_t kPorts = 2;
-constexpr std::uint16_t kAddresses = 8; // send 0-7, receive 8-15
-constexpr std::uint16_t kReceiveBase = 8;
 constexpr std::uint16_t kBitsPerWord = 16;
 
-/// A status and, when it is kOk, the first coil or discrete input, or the
-/// register, that a call reaches.
-struct Place
+/// The first coil or discrete input, or the register, of the word at `slot`
+/// (a send address, or a receive address less 8) of `port`.
+constexpr std::uint16_t PlaceOf(Table table, std::uint16_t port, std::uint16_t slot)
 {
-    std::uint16_t status;
-    std::uint16_t address;
-};
-
-constexpr Place PlaceOf(Table table, std::uint16_t port, std::uint16_t slot)
-{
-    const auto word = std::uint16_t(port * kAddresses + slot);
-    return {kOk, table == Table::Bits ? std::uint16_t(word * kBitsPerWord) : word};
+    const auto word = std::uint16_t(port * qel::kSendAddresses + slot);
+    return table == Table::Bits ? std::uint16_t(word * kBitsPerWord) : word;
 }
 
-constexpr Place OutputPlace(Table table, std::uint16_t port, std::uint16_t sa)
+constexpr std::uint16_t OutputPlace(Table table, std::uint16_t port, std::uint16_t sa)
 {
-    if (port >= kPorts)
-        return {kNoSuchPort, 0};
-    if (sa >= kAddresses)
-        return {kNoSuchAddress, 0};
     return PlaceOf(table, port, sa);
 }
 
-constexpr Place InputPlace(Table table, std::uint16_t port, std::uint16_t ra)
+constexpr std::uint16_t InputPlace(Table table, std::uint16_t port, std::uint16_t ra)
 {
-    if (port >= kPorts)
-        return {kNoSuchPort, 0};
-    if (ra < kReceiveBase || ra >= kReceiveBase + kAddresses)
-        return {kNoSuchAddress, 0};
-    return PlaceOf(table, port, std::uint16_t(ra - kReceiveBase));
+    return PlaceOf(table, port, std::uint16_t(ra - qel::kReceiveBase));
 }
 
 } // namespace qelmodbus

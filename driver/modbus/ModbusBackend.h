@@ -8,10 +8,8 @@
 #include "Resolve.h"
 #include "Settings.h"
 #include "driver/Backend.h"
-#include "driver/SettingsFile.h"
 
 #include <memory>
-#include <span>
 #include <vector>
 
 namespace qelmodbus {
@@ -26,7 +24,7 @@ public:
     /// writing what it still has queued for at most one timeout.
     ~ModbusBackend() override;
 
-    std::uint16_t Boards() const { return std::uint16_t(boards_.size()); }
+    std::uint16_t Boards() const override { return std::uint16_t(boards_.size()); }
     std::uint16_t Send(std::uint16_t board, std::uint16_t port, std::uint16_t sa,
                        std::uint16_t data) override;
     std::uint16_t Receive(std::uint16_t board, std::uint16_t port, std::uint16_t ra,
@@ -45,17 +43,9 @@ private:
     std::vector<Board> boards_;
 };
 
-/// Opens with the settings in QEL_MODBUS, QEL_MODBUS_TABLE,
-/// QEL_MODBUS_TIMEOUT_MS, QEL_MODBUS_RESTORE, QEL_TRACE, the offsets
-/// (Offsets.h) and QEL_MODBUS_WRITE (WriteFunction.h), or their keys in the
-/// settings file. Connects to nothing and
-/// looks nothing up on the caller's thread: an unreachable module, or one
-/// whose name does not resolve, fails its calls, not the open. A malformed
-/// setting fails the open with kBadSetting and logs one line naming the setting and
-/// its value.
-qel::Opened OpenFromEnvironment(std::uint16_t* totalBoard);
-
-/// Its keys in the settings file: the driver's, and each [module]'s address.
-std::span<const qel::Key> Keys();
+/// Opens with `settings` (Settings.h): connects to nothing and looks nothing
+/// up on the caller's thread, so an unreachable module, or one whose name
+/// does not resolve, fails its calls, not the open.
+qel::Opened Open(const Settings& settings, std::uint16_t* totalBoard);
 
 } // namespace qelmodbus

@@ -1,18 +1,14 @@
 // Where a module's tables begin for the panel: the first coil, discrete
 // input, holding register and input register that port 0, address 0 lands
 // on, as protocol addresses (from 0, as on the wire; a vendor manual's coil
-// 00001 is 0). Mapping.h's places count from them. Each is a setting of its
-// own, a list with one entry per module (QEL_MODBUS_COILS=0,100), or a key of
-// each [module] in the settings file (coils = 100); an entry left empty, or
-// left out at the end, is 0, as before there were offsets.
+// 00001 is 0). Mapping.h's places count from them. Each is a key of each
+// [module] in the settings file (coils = 100), or a variable listing one
+// entry per module (QEL_MODBUS_COILS=0,100); an entry left empty, or left
+// out at the end, is 0, as before there were offsets.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
-#include <string_view>
-#include <vector>
 
 namespace qelmodbus {
 
@@ -25,45 +21,8 @@ struct Offsets
     bool operator==(const Offsets&) const = default;
 };
 
-/// One of the four settings: its variable, the field it sets, and the
-/// highest offset whose 16 words still fit below 65536 (256 bits or 16
-/// registers from it).
-struct OffsetSetting
-{
-    const char* variable;
-    std::uint16_t Offsets::*field;
-    std::uint32_t highest;
-};
-inline constexpr OffsetSetting kOffsetSettings[] = {
-    {"QEL_MODBUS_COILS", &Offsets::coils, 65536 - 256},
-    {"QEL_MODBUS_DISCRETE_INPUTS", &Offsets::discreteInputs, 65536 - 256},
-    {"QEL_MODBUS_HOLDING_REGISTERS", &Offsets::holdingRegisters, 65536 - 16},
-    {"QEL_MODBUS_INPUT_REGISTERS", &Offsets::inputRegisters, 65536 - 16},
-};
-
-/// Why one entry of a list is malformed, or "": empty, or a protocol address
-/// up to `highest`.
-std::string WhyNotAnOffset(std::string_view entry, std::uint32_t highest);
-/// The settings file's check of one [module]'s key, where empty is no value.
-template <std::uint32_t Highest> std::string WhyNotAnOffsetUpTo(std::string_view entry)
-{
-    return entry.empty() ? "is empty (leave the key out for 0)" : WhyNotAnOffset(entry, Highest);
-}
-
-/// Walks the per-module list `text` of `variable`, calling `take` with each
-/// entry's index and text (an empty entry too); `take` returns why the entry
-/// is malformed, or "". Returns the one line to log, or "" when every entry
-/// was taken. The lists of the other per-module settings read the same way.
-std::string ForEachEntry(const char* variable, const char* text, std::size_t modules,
-                         const std::function<std::string(std::size_t, std::string_view)>& take);
-
-/// The offsets of `modules` modules from the four lists (nullptr: unset),
-/// looked up with `value`; or, in `error`, the one line to log.
-struct ParsedOffsets
-{
-    std::vector<Offsets> offsets;
-    std::string error;
-};
-ParsedOffsets ParseOffsets(std::size_t modules, const char* (*value)(const char* variable));
+/// Why an offset is refused when it is not a protocol address up to
+/// `highest`, the last from which the panel's 16 words fit.
+std::string WhyNotAnOffset(std::uint32_t highest);
 
 } // namespace qelmodbus

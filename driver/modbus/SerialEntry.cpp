@@ -3,8 +3,6 @@
 #include "Settings.h"
 #include "driver/Number.h"
 
-#include <map>
-
 namespace qelmodbus {
 
 namespace {
@@ -32,9 +30,10 @@ std::string ApplyOption(std::string_view option, Endpoint& module, std::string& 
     const std::string quoted = "'" + std::string(option) + "'";
     Line& line = module.line;
     if (option.starts_with("unit=")) {
-        const auto unit = qel::ParseDecimal(option.substr(5), 1, 247);
-        if (!unit)
-            return "unit " + quoted + " is not a number from 1 to 247";
+        const UnitRange units = UnitsOf(Framing::Rtu);
+        const auto unit = qel::ParseDecimal(option.substr(5), 0, 255);
+        if (!unit || !units.Takes(*unit))
+            return "unit " + quoted + " is not a number " + units.text;
         if (!once('u'))
             return "gives the unit twice";
         module.unit = std::uint8_t(*unit);
@@ -103,16 +102,15 @@ std::string ParseSerialEntry(std::string_view entry, Endpoint& module)
     return {};
 }
 
-std::string CheckSharedLines(const std::vector<Endpoint>& modules)
+std::string CheckSharedLine(std::span<const Endpoint> before, const Endpoint& module)
 {
-    std::map<std::string, const Line*> lines;
-    for (const Endpoint& module : modules) {
-        if (module.framing != Framing::Rtu)
-            continue;
-        const auto [it, added] = lines.emplace(module.line.device, &module.line);
-        if (!added && !(*it->second == module.line))
+    if (module.framing != Framing::Rtu)
+        return {};
+    for (const Endpoint& other : before) {
+        if (other.framing == Framing::Rtu && other.line.device == module.line.device &&
+            !(other.line == module.line))
             return "the units on " + module.line.device + " give it different settings (" +
-                   it->second->Format() + ", " + module.line.Format() + ")";
+                   other.line.Format() + ", " + module.line.Format() + ")";
     }
     return {};
 }

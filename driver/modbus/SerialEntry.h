@@ -21,9 +21,9 @@
 // '/' ends with ':', so "rtu:502/3", a TCP module named rtu, stays one.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace qelmodbus {
 
@@ -37,8 +37,8 @@ bool IsRtuOverTcpEntry(std::string_view entry);
 /// empty string.
 std::string ParseSerialEntry(std::string_view entry, Endpoint& module);
 
-/// Why the units listed on one device cannot share it (their line settings
-/// differ), or an empty string.
-std::string CheckSharedLines(const std::vector<Endpoint>& modules);
+/// Why `module` cannot share its device with the units listed before it
+/// (their line settings differ), or an empty string.
+std::string CheckSharedLine(std::span<const Endpoint> before, const Endpoint& module);
 
 } // namespace qelmodbus

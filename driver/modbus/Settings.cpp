@@ -1,9 +1,13 @@
 #include "Settings.h"
 
 #include "SerialEntry.h"
+#include "WriteFunction.h"
 #include "driver/Number.h"
+#include "driver/SettingsFile.h"
 
 #include <arpa/inet.h>
+#include <map>
+#include <span>
 #include <string_view>
 
 namespace qelmodbus {
@@ -48,12 +52,11 @@ std::string ParseEndpoint(std::string_view entry, Endpoint& module)
 
     if (const auto slash = entry.rfind('/'); slash != entry.npos) {
         const std::string_view unit = entry.substr(slash + 1);
-        // 248-254 are reserved: libmodbus refuses them and would go on
-        // addressing its default unit 255, another device behind a gateway.
+        const UnitRange units = UnitsOf(module.framing);
         const auto value = qel::ParseDecimal(unit, 0, 255);
-        if (!value || (*value > 247 && *value < 255))
-            return "unit '" + std::string(unit) + "' of " + quoted +
-                   " is not a number from 0 to 247, or 255";
+        if (!value || !units.Takes(*value))
+            return "unit '" + std::string(unit) + "' of " + quoted + " is not a number " +
+                   units.text;
         module.unit = std::uint8_t(*value);
         entry = entry.substr(0, slash);
     }
@@ -116,51 +119,137 @@ std::string ParseEntry(std::string_view entry, Endpoint& module)
     }
     module.framing = Framing::RtuOverTcp;
     const std::string_view rest = entry.substr(entry.find(':') + 1);
-    std::string why = rest.empty() ? "names no host" : ParseEndpoint(rest, module);
-    if (why.empty() && (module.unit == 0 || module.unit > 247))
-        why = "unit " + std::to_string(module.unit) + " is not a number from 1 to 247";
+    const std::string why = rest.empty() ? "names no host" : ParseEndpoint(rest, module);
     if (why.empty())
         return why;
     return "'" + std::string(entry) + "': " + why + " (RTU over TCP is rtu+tcp:HOST[:PORT][/UNIT])";
 }
 
-// The setting and its value, quoted so that a stray blank shows.
-std::string Complaint(const char* name, const char* value, const std::string& why)
+std::string ParseAddress(std::string_view value, Settings& settings, std::size_t board)
 {
-    return std::string(name) + "='" + value + "': " + why;
+    Endpoint& module = settings.modules[board];
+    if (const std::string why = ParseEntry(value, module); !why.empty())
+        return why;
+    return CheckSharedLine(std::span(settings.modules).first(board), module);
 }
+
+std::string ParseTable(std::string_view value, Settings& settings, std::size_t)
+{
+    if (value != "bits" && value != "registers")
+        return "is neither 'bits' nor 'registers'";
+    settings.table = value == "bits" ? Table::Bits : Table::Registers;
+    return "";
+}
+
+std::string ParseTimeout(std::string_view value, Settings& settings, std::size_t)
+{
+    const auto ms = qel::ParseDecimal(value, kShortestTimeout.count(), 10000);
+    if (!ms)
+        return "is not a number of milliseconds from " + std::to_string(kShortestTimeout.count()) +
+               " to 10000";
+    settings.timeout = std::chrono::milliseconds(*ms);
+    return "";
+}
+
+std::string ParseRestore(std::string_view value, Settings& settings, std::size_t)
+{
+    if (value != "yes" && value != "no")
+        return "is neither 'yes' nor 'no'";
+    settings.restore = value == "yes";
+    return "";
+}
+
+std::string ParseTrace(std::string_view value, Settings& settings, std::size_t)
+{
+    if (value != "1" && value != "yes" && value != "0" && value != "no")
+        return "is none of '1', 'yes', '0' and 'no'";
+    settings.trace = value == "1" || value == "yes";
+    return "";
+}
+
+template <std::uint16_t Offsets::*Field, std::uint32_t Highest>
+std::string ParseOffset(std::string_view value, Settings& settings, std::size_t board)
+{
+    const auto offset = qel::ParseDecimal(value, 0, Highest);
+    if (!offset)
+        return WhyNotAnOffset(Highest);
+    settings.offsets[board].*Field = std::uint16_t(*offset);
+    return "";
+}
+
+std::string ParseWrite(std::string_view value, Settings& settings, std::size_t board)
+{
+    return ChooseWrite(value, settings.table, settings.writes[board]);
+}
+
+// Board by board, the defaults, once the table is known.
+void MakeBoards(Settings& settings, std::size_t boards)
+{
+    settings.modules.resize(boards);
+    settings.offsets.resize(boards);
+    settings.writes.assign(boards, DefaultWrite(settings.table));
+}
+
+// The highest offset whose 16 words still fit below 65536: 256 bits, or 16
+// registers, from it.
+constexpr std::uint32_t kHighestBit = 65536 - 256;
+constexpr std::uint32_t kHighestRegister = 65536 - 16;
+
+using Scope = qel::Key::Scope;
+constexpr const char* kOffsetEmpty = "is empty (leave the key out for 0)";
+constexpr qel::Row<Settings> kRows[] = {
+    {{"address", "QEL_MODBUS", Scope::Section, true, "entry",
+      "host[:port][/unit] (Modbus TCP), rtu:[OPTION:]...DEVICE (RTU on a serial line), "
+      "rtu+tcp:HOST[:PORT][/UNIT] (RTU over TCP)",
+      "none",
+      "Where the module is (port 502 and unit 1 when not given; an IPv6 address in brackets); "
+      "[module] k is board k - 1. The variable lists them, comma-separated, and set, even to an "
+      "empty list, chooses this backend."},
+     ParseAddress},
+    {{"table", "QEL_MODBUS_TABLE", Scope::Driver, false, "name", "bits, registers", "bits",
+      "Where the words go: coils and discrete inputs, or holding and input registers."},
+     ParseTable},
+    {{"timeout_ms", "QEL_MODBUS_TIMEOUT_MS", Scope::Driver, false, "number", "10-10000", "50",
+      "How long a module has to answer, in milliseconds; connecting waits as long again. A "
+      "module that fails is asked again once a second."},
+     ParseTimeout},
+    {{"restore", "QEL_MODBUS_RESTORE", Scope::Driver, false, "name", "yes, no", "yes",
+      "Whether a module back after an outage gets the last word of each send address again."},
+     ParseRestore},
+    {{"trace", "QEL_TRACE", Scope::Driver, false, "name", "1, yes, 0, no", "no",
+      "One line per request on stderr and in the system log: link, unit, function, address, "
+      "count, result."},
+     ParseTrace},
+    {{"coils", "QEL_MODBUS_COILS", Scope::Section, false, "number", "0-65280", "0",
+      "The protocol address (from 0) of the module's first coil: where port 0, send address 0 "
+      "lands.",
+      kOffsetEmpty},
+     ParseOffset<&Offsets::coils, kHighestBit>},
+    {{"discrete_inputs", "QEL_MODBUS_DISCRETE_INPUTS", Scope::Section, false, "number", "0-65280",
+      "0",
+      "The protocol address of the module's first discrete input: where port 0, receive address "
+      "8 lands.",
+      kOffsetEmpty},
+     ParseOffset<&Offsets::discreteInputs, kHighestBit>},
+    {{"holding_registers", "QEL_MODBUS_HOLDING_REGISTERS", Scope::Section, false, "number",
+      "0-65520", "0", "The protocol address of the module's first holding register.", kOffsetEmpty},
+     ParseOffset<&Offsets::holdingRegisters, kHighestRegister>},
+    {{"input_registers", "QEL_MODBUS_INPUT_REGISTERS", Scope::Section, false, "number", "0-65520",
+      "0", "The protocol address of the module's first input register.", kOffsetEmpty},
+     ParseOffset<&Offsets::inputRegisters, kHighestRegister>},
+    {{"write", "QEL_MODBUS_WRITE", Scope::Section, false, "name", "single, multiple", "single",
+      "On the registers table, Write Single Register (0x06) or Write Multiple Registers (0x10, "
+      "one register); refused on the bits table, which writes with 0x0F.",
+      "is empty (leave the key out for single)"},
+     ParseWrite},
+};
 
 } // namespace
 
-std::string WhyNotAnEntry(std::string_view entry)
+const qel::Table<Settings>& SettingsTable()
 {
-    Endpoint module;
-    return ParseEntry(entry, module);
-}
-
-std::string WhyNotATable(std::string_view name)
-{
-    return name == "bits" || name == "registers" ? "" : "is neither 'bits' nor 'registers'";
-}
-
-std::string WhyNotATimeout(std::string_view ms)
-{
-    return qel::ParseDecimal(ms, kShortestTimeout.count(), 10000)
-               ? ""
-               : "is not a number of milliseconds from " +
-                     std::to_string(kShortestTimeout.count()) + " to 10000";
-}
-
-std::string WhyNotARestore(std::string_view value)
-{
-    return value == "yes" || value == "no" ? "" : "is neither 'yes' nor 'no'";
-}
-
-std::string WhyNotATrace(std::string_view value)
-{
-    return value == "1" || value == "yes" || value == "0" || value == "no"
-               ? ""
-               : "is none of '1', 'yes', '0' and 'no'";
+    static constexpr qel::Table<Settings> kTable{"modbus", "module", kRows, MakeBoards};
+    return kTable;
 }
 
 std::string Endpoint::Name() const
@@ -176,52 +265,19 @@ std::string Endpoint::Name() const
 ParsedSettings ParseSettings(const char* modules, const char* table, const char* timeoutMs,
                              const char* restore, const char* trace)
 {
-    Settings settings;
-    const std::string_view list = modules ? modules : "";
-    if (!list.empty()) {
-        std::size_t start = 0;
-        while (true) {
-            const std::size_t end = std::min(list.find(',', start), list.size());
-            Endpoint module;
-            const std::string why = ParseEntry(list.substr(start, end - start), module);
-            if (!why.empty())
-                return {std::nullopt, Complaint("QEL_MODBUS", modules, why)};
-            settings.modules.push_back(module);
-            if (end == list.size())
-                break;
-            start = end + 1;
-        }
-        if (settings.modules.size() > 0xFFFF)
-            return {std::nullopt, Complaint("QEL_MODBUS", modules, "more than 65535 modules")};
-        if (const std::string why = CheckSharedLines(settings.modules); !why.empty())
-            return {std::nullopt, Complaint("QEL_MODBUS", modules, why)};
-    }
-
-    if (table != nullptr) {
-        if (const std::string why = WhyNotATable(table); !why.empty())
-            return {std::nullopt, Complaint("QEL_MODBUS_TABLE", table, why)};
-        settings.table = std::string_view(table) == "bits" ? Table::Bits : Table::Registers;
-    }
-
-    if (timeoutMs != nullptr) {
-        if (const std::string why = WhyNotATimeout(timeoutMs); !why.empty())
-            return {std::nullopt, Complaint("QEL_MODBUS_TIMEOUT_MS", timeoutMs, why)};
-        settings.timeout = std::chrono::milliseconds(
-            *qel::ParseDecimal(timeoutMs, kShortestTimeout.count(), 10000));
-    }
-
-    if (restore != nullptr) {
-        if (const std::string why = WhyNotARestore(restore); !why.empty())
-            return {std::nullopt, Complaint("QEL_MODBUS_RESTORE", restore, why)};
-        settings.restore = std::string_view(restore) == "yes";
-    }
-
-    if (trace != nullptr) {
-        if (const std::string why = WhyNotATrace(trace); !why.empty())
-            return {std::nullopt, Complaint("QEL_TRACE", trace, why)};
-        settings.trace = std::string_view(trace) == "1" || std::string_view(trace) == "yes";
-    }
-    return {settings, {}};
+    const std::map<std::string_view, const char*> given = {
+        {"QEL_MODBUS", modules},
+        {"QEL_MODBUS_TABLE", table},
+        {"QEL_MODBUS_TIMEOUT_MS", timeoutMs},
+        {"QEL_MODBUS_RESTORE", restore},
+        {"QEL_TRACE", trace},
+    };
+    const qel::Parsed<Settings> parsed =
+        qel::Parse(SettingsTable(), qel::SettingsFile{}, [&](const char* name) -> const char* {
+            const auto value = given.find(name);
+            return value == given.end() ? nullptr : value->second;
+        });
+    return {parsed.settings, parsed.failure.line};
 }
 
 } // namespace qelmodbus

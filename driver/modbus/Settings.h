@@ -1,23 +1,15 @@
-// The Modbus backend's settings, as read at open from the environment or
-// from their keys in the settings file (ModbusBackend.cpp's Keys):
-//   QEL_MODBUS             comma-separated modules host[:port][/unit]; module k
-//                          is board k. Host: IPv4, IPv6 in brackets, or a name.
-//                          Port 1-65535 (default 502), unit 0-247 or 255
-//                          (default 1). Serial (RTU) and RTU-over-TCP entries
-//                          stand beside them: SerialEntry.h.
-//   QEL_MODBUS_TABLE       bits (default) or registers
-//   QEL_MODBUS_TIMEOUT_MS  response timeout, 10-10000 ms (default 50); connecting
-//                          waits as long again
-//   QEL_MODBUS_RESTORE     yes (default) or no: whether a module that comes back
-//                          after an outage gets the last word of each of its
-//                          send addresses again
-//   QEL_TRACE              1 or yes: one line per request (TracingTransport.h);
-//                          0 or no (default)
+// The Modbus backend's settings, read at open from the environment or from
+// their keys in the settings file by the one table in Settings.cpp (its rows
+// are the reference: docs/settings.md). The module list's entries:
+// host[:port][/unit] for Modbus TCP (host: IPv4, IPv6 in brackets, or a
+// name; port 1-65535, default 502; unit 0-247 or 255, default 1); the serial
+// (RTU) and RTU-over-TCP entries stand beside them (SerialEntry.h).
 #pragma once
 
 #include "Line.h"
 #include "Offsets.h"
 #include "Transport.h"
+#include "driver/SettingsTable.h"
 
 #include <chrono>
 #include <cstdint>
@@ -69,8 +61,34 @@ struct Settings
     std::vector<Function> writes;
 };
 
-/// The settings, or the one line to log naming the setting and its value. nullptr means unset (the
-/// default), except that the module list is always given.
+/// The units a module takes, by its framing, and how a message states them.
+struct UnitRange
+{
+    std::uint8_t lowest, highest;
+    bool all; // 255 too: a TCP module's "whichever unit answers"
+    const char* text;
+    constexpr bool Takes(std::uint32_t unit) const
+    {
+        return (unit >= lowest && unit <= highest) || (all && unit == 255);
+    }
+};
+constexpr UnitRange UnitsOf(Framing framing)
+{
+    // 248-254 are reserved: libmodbus refuses them and would go on
+    // addressing its default unit 255, another device behind a gateway. On a
+    // serial line, and behind a serial device server, 0 would broadcast to
+    // every unit and 255 is no unit.
+    return framing == Framing::Tcp ? UnitRange{0, 247, true, "from 0 to 247, or 255"}
+                                   : UnitRange{1, 247, false, "from 1 to 247"};
+}
+
+/// The keys, each with its parser: what the settings file and the
+/// environment are read by.
+const qel::Table<Settings>& SettingsTable();
+
+/// The settings from these variables alone (nullptr: unset), or the one
+/// line to log naming the variable and its value: the table read over an
+/// environment of just them, as tests and tools give it.
 struct ParsedSettings
 {
     std::optional<Settings> settings;
@@ -78,14 +96,5 @@ struct ParsedSettings
 };
 ParsedSettings ParseSettings(const char* modules, const char* table, const char* timeoutMs,
                              const char* restore = nullptr, const char* trace = nullptr);
-
-/// Why one value is malformed, or "": the checks ParseSettings makes, for
-/// the settings file's keys (one module list entry, the table, the timeout,
-/// the restore).
-std::string WhyNotAnEntry(std::string_view entry);
-std::string WhyNotATable(std::string_view name);
-std::string WhyNotATimeout(std::string_view ms);
-std::string WhyNotARestore(std::string_view value);
-std::string WhyNotATrace(std::string_view value);
 
 } // namespace qelmodbus

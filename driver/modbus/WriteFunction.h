@@ -1,35 +1,27 @@
 // Which function writes a module's words on the registers table: Write
 // Single Register (0x06, the default) or Write Multiple Registers (0x10, a
 // list of one register), for modules that accept only the latter. Like the
-// offsets (Offsets.h), a list with one entry per module
-// (QEL_MODBUS_WRITE=,multiple) or a key of each [module] in the settings file
-// (write = multiple); an entry left empty, or left out at the end, is single.
-// The bits table always writes with Write Multiple Coils (0x0F), so any
-// entry there fails the open rather than being ignored.
+// offsets (Offsets.h), a key of each [module] in the settings file (write =
+// multiple) or a variable listing one entry per module
+// (QEL_MODBUS_WRITE=,multiple); an entry left empty, or left out at the end,
+// is single. The bits table always writes with Write Multiple Coils (0x0F),
+// so any entry there fails the open rather than being ignored.
 #pragma once
 
-#include "Settings.h"
 #include "Transport.h"
 
-#include <cstddef>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace qelmodbus {
 
-/// The settings file's check of one [module]'s key.
-std::string WhyNotAWrite(std::string_view value);
+enum class Table;
 
-/// The function writing each of `modules` modules' words on `table`, from
-/// QEL_MODBUS_WRITE looked up with `value`; or, in `error`, the one line to
-/// log.
-struct ParsedWrites
-{
-    std::vector<Function> functions;
-    std::string error;
-};
-ParsedWrites ParseWrites(std::size_t modules, Table table,
-                         const char* (*value)(const char* variable));
+/// The function writing a module's words on `table` when nothing says otherwise.
+Function DefaultWrite(Table table);
+
+/// Sets `function` to what `value` (single or multiple) chooses on `table`;
+/// returns why it cannot, or "".
+std::string ChooseWrite(std::string_view value, Table table, Function& function);
 
 } // namespace qelmodbus

@@ -32,7 +32,7 @@ TEST(LogSinksTest, EachMessageReachesStandardErrorAndTheSystemLogAlike)
              QEL_DriverInit(&boards);
              QEL_DriverClose();
          },
-         "qel-sim: QEL_SIM_BOARDS='three' is not a number from 0 to 65535"},
+         "qel-sim: QEL_SIM_BOARDS='three': is not a number from 0 to 65535"},
         {"a malformed settings file (in the private /dev, which no other run shares)",
          [] {
              std::FILE* file = std::fopen("/dev/qel.conf", "w");

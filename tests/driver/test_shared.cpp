@@ -1,9 +1,11 @@
-// What every backend of libqel.so shares: the one reading of a number in a
-// setting, the one way a message leaves the library, and the guard that turns
-// an exception into kInternalError with one line.
+// What every backend of libqel.so shares: the one list of statuses, the
+// one reading of a number in a setting, the one way a message leaves the
+// library, and the guard that turns an exception into kInternalError with
+// one line.
 #include "driver/Guarded.h"
 #include "driver/Log.h"
 #include "driver/Number.h"
+#include "driver/Status.h"
 #include "support/StderrCapture.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +15,24 @@
 #include <string>
 
 namespace {
+
+// A status is a number the caller keeps (the record's status column, a
+// board maker's manual, the README's table): none may move.
+TEST(StatusTest, EveryStatusKeepsItsNumber)
+{
+    const struct
+    {
+        qel::Status status;
+        int number;
+    } cases[] = {
+        {qel::kOk, 0},          {qel::kNotOpen, 1},        {qel::kBadSetting, 2},
+        {qel::kNoSuchBoard, 3}, {qel::kNoSuchPort, 4},     {qel::kNoSuchAddress, 5},
+        {qel::kNoWord, 6},      {qel::kDown, 7},           {qel::kFailed, 8},
+        {qel::kRefused, 9},     {qel::kInternalError, 10}, {qel::kStale, 11},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(int(c.status), c.number);
+}
 
 TEST(ParseDecimalTest, DigitsOnlyLeadingZerosAllowedWithinTheRange)
 {

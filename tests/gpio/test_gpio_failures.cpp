@@ -235,12 +235,9 @@ TEST_F(GpioFailures, OnlyAMalformedSectionFailsTheOpen)
     StderrCapture log;
     EXPECT_EQ(Open(kBoard + std::string("bias = up\n")), qel::kBadSetting);
     EXPECT_EQ(QEL_SendSABoard(0, 0, 0, 1), qel::kNotOpen);
-    EXPECT_EQ(Open("# no sections\n"), qel::kBadSetting);
-    EXPECT_EQ(log.Text(), "qel-gpio: " + settings.Path() +
-                              ":5: bias='up': is not one of as-is, pull-up, pull-down, disabled\n"
-                              "qel-gpio: " +
-                              settings.Path() +
-                              ": no [gpio] section to say which lines are the boards'\n");
+    EXPECT_EQ(log.Text(), "qel-settings: " + settings.Path() +
+                              ":5: [gpio] 1 (board 0): bias='up': is not one of as-is, pull-up, "
+                              "pull-down, disabled\n");
 }
 
 // What the driver logs when it opens with `text` as nobody, with no

@@ -1,23 +1,38 @@
-// A [gpio] section read into a board: each key's values, and each mistake
-// named by its line.
+// The [gpio] sections read through the backend's table: each key's values
+// into the board they belong to, the variables' lists, and each mistake named
+// by its line and section.
+#include "driver/SettingsFile.h"
 #include "driver/gpio/Section.h"
 
 #include <gtest/gtest.h>
+#include <map>
+#include <string>
 
 namespace {
 
 using qelgpio::BoardConfig;
-using qelgpio::Entry;
 using qelgpio::LineRef;
+using Variables = std::map<std::string, std::string>;
 
-// Entries one a line, from line 2 (line 1 is the "[gpio]").
-std::vector<Entry> Entries(std::initializer_list<std::pair<const char*, const char*>> lines)
+// The settings `text` and `variables` make, or the line the first mistake costs.
+struct Read
 {
-    std::vector<Entry> entries;
-    unsigned line = 2;
-    for (const auto& [key, value] : lines)
-        entries.push_back({key, value, line++});
-    return entries;
+    std::optional<qelgpio::Settings> settings;
+    std::string error;
+};
+
+Read ReadSettings(const std::string& text, const Variables& variables = {})
+{
+    const qel::KeySet keys[] = {qel::KeysOf(qelgpio::SettingsTable())};
+    const qel::ReadSettings file = qel::ParseSettingsFile(text, "qel.conf", keys);
+    if (!file.file)
+        return {std::nullopt, file.error};
+    const auto environment = [&](const char* name) -> const char* {
+        const auto found = variables.find(name);
+        return found == variables.end() ? nullptr : found->second.c_str();
+    };
+    auto parsed = qel::Parse(qelgpio::SettingsTable(), *file.file, environment);
+    return {std::move(parsed.settings), parsed.failure.line};
 }
 
 std::vector<LineRef> Offsets(std::uint32_t first, std::uint32_t last)
@@ -28,19 +43,23 @@ std::vector<LineRef> Offsets(std::uint32_t first, std::uint32_t last)
     return lines;
 }
 
-TEST(GpioSection, AFullSectionGivesEveryKeysValue)
+TEST(GpioSection, EachSectionIsABoardWithEveryKeysValue)
 {
-    const auto read = qelgpio::ReadSection(Entries({{"chip", "pci-dio-32"},
-                                                    {"active_low", "yes"},
-                                                    {"bias", "pull-up"},
-                                                    {"drive", "open-drain"},
-                                                    {"port0.send0", "0-15"},
-                                                    {"port1.send7", "DO0, DO1 50,49"},
-                                                    {"port0.receive8", "16-31"},
-                                                    {"port1.receive15", "40-47"}}),
-                                           "qel.conf", 1);
-    ASSERT_TRUE(read.board) << read.error;
-    const BoardConfig& board = *read.board;
+    const Read read = ReadSettings("[gpio]\n"
+                                   "chip = pci-dio-32\n"
+                                   "active_low = yes\n"
+                                   "bias = pull-up\n"
+                                   "drive = open-drain\n"
+                                   "port0.send0 = 0-15\n"
+                                   "port1.send7 = DO0 DO1  50\t49\n"
+                                   "port0.receive8 = 16-31\n"
+                                   "port1.receive15 = 40-47\n"
+                                   "[gpio]\n"
+                                   "chip = /dev/gpiochip2\n"
+                                   "port0.send0 = 7\n");
+    ASSERT_TRUE(read.settings) << read.error;
+    ASSERT_EQ(read.settings->boards.size(), 2u);
+    const BoardConfig& board = read.settings->boards[0];
     EXPECT_EQ(board.chip, "pci-dio-32");
     EXPECT_TRUE(board.activeLow);
     EXPECT_EQ(board.bias, qelgpio::Bias::PullUp);
@@ -51,68 +70,63 @@ TEST(GpioSection, AFullSectionGivesEveryKeysValue)
     EXPECT_EQ(board.receives.at({0, 8}), Offsets(16, 31));
     EXPECT_EQ(board.receives.at({1, 15}), Offsets(40, 47));
     EXPECT_EQ(board.sends.size() + board.receives.size(), 4u);
+
+    // The defaults: active-high, as-is, push-pull.
+    const BoardConfig& second = read.settings->boards[1];
+    EXPECT_EQ(second.chip, "/dev/gpiochip2");
+    EXPECT_FALSE(second.activeLow);
+    EXPECT_EQ(second.bias, qelgpio::Bias::AsIs);
+    EXPECT_EQ(second.drive, qelgpio::Drive::PushPull);
+    EXPECT_EQ(second.sends.at({0, 0}), Offsets(7, 7));
+    EXPECT_TRUE(second.receives.empty());
 }
 
-TEST(GpioSection, TheDefaultsAreActiveHighAsIsAndPushPull)
+TEST(GpioSection, AVariableGivesEachBoardsEntryAndWinsOverTheKey)
 {
-    const auto read =
-        qelgpio::ReadSection(Entries({{"chip", "/dev/gpiochip2"}, {"port0.send0", "7"}}), "f", 1);
-    ASSERT_TRUE(read.board) << read.error;
-    EXPECT_FALSE(read.board->activeLow);
-    EXPECT_EQ(read.board->bias, qelgpio::Bias::AsIs);
-    EXPECT_EQ(read.board->drive, qelgpio::Drive::PushPull);
-    EXPECT_TRUE(read.board->receives.empty());
+    const Read read =
+        ReadSettings("[gpio]\nchip = a\nport0.send0 = 0-15\n[gpio]\nchip = b\n",
+                     {{"QEL_GPIO_PORT0_SEND0", "1 2,3"}, {"QEL_GPIO_BIAS", ",pull-down"}});
+    ASSERT_TRUE(read.settings) << read.error;
+    EXPECT_EQ(read.settings->boards[0].sends.at({0, 0}), Offsets(1, 2));
+    EXPECT_EQ(read.settings->boards[1].sends.at({0, 0}), Offsets(3, 3));
+    EXPECT_EQ(read.settings->boards[0].bias, qelgpio::Bias::AsIs);
+    EXPECT_EQ(read.settings->boards[1].bias, qelgpio::Bias::PullDown);
 }
 
-TEST(GpioSection, EachMistakeIsOneLineNamingFileLineKeyAndValue)
+TEST(GpioSection, EachMistakeIsOneLineNamingLineSectionKeyAndValue)
 {
     struct Case
     {
-        std::pair<const char*, const char*> entry;
+        const char* line;
         const char* error;
     };
     const Case cases[] = {
-        {{"active_low", "sometimes"}, "qel.conf:3: active_low='sometimes': is not one of yes, no"},
-        {{"bias", "up"},
-         "qel.conf:3: bias='up': is not one of as-is, pull-up, pull-down, disabled"},
-        {{"drive", "push"},
-         "qel.conf:3: drive='push': is not one of push-pull, open-drain, open-source"},
-        {{"port0.send1", ""},
-         "qel.conf:3: port0.send1='': lists no line (offsets such as 0-15, or the lines' names)"},
-        {{"port0.send1", "0-16"},
-         "qel.conf:3: port0.send1='0-16': lists more than 16 lines, the bits of a word"},
-        {{"port0.send1", "9-2"}, "qel.conf:3: port0.send1='9-2': range 9-2 runs backwards"},
-        {{"port0.send1", "4 DO1 4"}, "qel.conf:3: port0.send1='4 DO1 4': names line 4 twice"},
-        {{"port1.receive9", "15"},
-         "qel.conf:3: port1.receive9='15': line 15 is given on line 2 too, for port0.send0"},
-        {{"port0.send8", "1"},
-         "qel.conf:3: unknown key 'port0.send8' in [gpio] (chip, "
-         "active_low, bias, drive, port0.send0 to port1.send7, "
-         "port0.receive8 to port1.receive15)"},
-        {{"port2.send0", "1"}, nullptr},
-        {{"port0.receive7", "1"}, nullptr},
-        {{"port0.send0", "1"}, "qel.conf:3: port0.send0='1': given twice (first on line 2)"},
-        {{"chip", ""},
-         "qel.conf:3: chip='': names no chip (a path, a name such as gpiochip0, or a label)"},
+        {"active_low = sometimes", "active_low='sometimes': is not one of yes, no"},
+        {"bias = up", "bias='up': is not one of as-is, pull-up, pull-down, disabled"},
+        {"drive = push", "drive='push': is not one of push-pull, open-drain, open-source"},
+        {"port0.send1 =",
+         "port0.send1='': lists no line (offsets such as 0-15, or the lines' names)"},
+        {"port0.send1 = 0-16", "port0.send1='0-16': lists more than 16 lines, the bits of a word"},
+        {"port0.send1 = 9-2", "port0.send1='9-2': range 9-2 runs backwards"},
+        {"port0.send1 = 4 DO1 4", "port0.send1='4 DO1 4': names line 4 twice"},
+        {"port1.receive9 = 15", "port1.receive9='15': line 15 is given for port0.send0 too"},
+        {"port0.send0 = 1", "port0.send0='1': given twice (first on line 3)"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.entry.first) + " = " + c.entry.second);
-        const auto read = qelgpio::ReadSection(
-            Entries({{"port0.send0", "0-15"}, c.entry, {"chip", "x"}}), "qel.conf", 1);
-        EXPECT_FALSE(read.board);
-        if (c.error != nullptr)
-            EXPECT_EQ(read.error, c.error);
-        else
-            EXPECT_TRUE(read.error.starts_with("qel.conf:3: unknown key '")) << read.error;
+        SCOPED_TRACE(c.line);
+        const Read read =
+            ReadSettings("[gpio]\nchip = x\nport0.send0 = 0-15\n" + std::string(c.line) + "\n");
+        EXPECT_FALSE(read.settings);
+        EXPECT_EQ(read.error, std::string("qel.conf:4: [gpio] 1 (board 0): ") + c.error);
     }
-}
-
-TEST(GpioSection, ASectionNeedsItsChipAndAnAddress)
-{
-    EXPECT_EQ(qelgpio::ReadSection(Entries({{"port0.send0", "0"}}), "qel.conf", 7).error,
-              "qel.conf:7: chip: missing from this [gpio]");
-    EXPECT_EQ(qelgpio::ReadSection(Entries({{"chip", "x"}}), "qel.conf", 7).error,
-              "qel.conf:7: this [gpio] gives no address's lines (port0.send0 = 0-15, say)");
+    for (const char* key : {"port0.send8", "port2.send0", "port0.receive7", "ports.send0"}) {
+        const Read read = ReadSettings("[gpio]\nchip = x\n" + std::string(key) + " = 1\n");
+        EXPECT_FALSE(read.settings);
+        EXPECT_TRUE(read.error.starts_with("qel.conf:3: ")) << read.error;
+        EXPECT_NE(read.error.find(key), std::string::npos) << read.error;
+    }
+    EXPECT_EQ(ReadSettings("[gpio]\nport0.send0 = 0\n").error,
+              "qel.conf:1: [gpio] 1 (board 0): chip: missing from this [gpio]");
 }
 
 } // namespace

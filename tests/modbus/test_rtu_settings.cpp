@@ -113,7 +113,11 @@ TEST(RtuSettingsTest, AMalformedEntryFailsWithOneLineSayingWhy)
         {"rtu::/dev/x", "'' is not an option"},
         {"rtu: 9600:/dev/x", "' 9600' is not an option"},
         {"rtu+tcp:", "names no host"},
-        {"rtu+tcp:192.0.2.20/0", "'rtu+tcp:192.0.2.20/0': unit 0 is not a number from 1 to 247"},
+        {"rtu+tcp:192.0.2.20/0",
+         "'rtu+tcp:192.0.2.20/0': unit '0' of '192.0.2.20/0' is not a number from 1 to 247"},
+        // RTU over TCP's units are RTU's, stated by its rule, not by TCP's.
+        {"rtu+tcp:192.0.2.20:502/248", "unit '248' of '192.0.2.20:502/248' is not a number from "
+                                       "1 to 247 (RTU over TCP"},
         {"rtu+tcp:192.0.2.20/255", "from 1 to 247"},
         {"rtu+tcp:192.0.2.20:0", "port '0'"},
         {"rtu+tcp:/dev/ttyUSB0", "(RTU over TCP is rtu+tcp:HOST[:PORT][/UNIT])"},

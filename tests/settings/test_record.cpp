@@ -10,6 +10,8 @@
 
 #include <chrono>
 #include <csignal>
+#include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -120,6 +122,75 @@ TEST_F(RecordTest, ARowPerWordSentAndPerChangeOfAnInputWithItsReadings)
     lines = Lines(Path());
     ASSERT_EQ(lines.size(), 1 + expected.size() + 1);
     EXPECT_EQ(Columns({lines.back()}), std::vector<std::string>{"0,0,3,0x00F0,0,"});
+}
+
+TEST_F(RecordTest, TheColumnsAreBoardThenPortThenAddress)
+{
+    record.Set(Path().c_str());
+    std::uint16_t count = 0, word = 0;
+    ASSERT_EQ(QEL_DriverInit(&count), qel::kOk);
+    // Board and port differ in every call, so that swapping them shows.
+    EXPECT_EQ(QEL_SendSABoard(1, 0, 3, 0x0013), qel::kOk);
+    EXPECT_EQ(QEL_SendSABoard(0, 1, 5, 0x0105), qel::kOk);
+    EXPECT_EQ(QEL_ReceiveRABoard(1, 0, 11, &word), qel::kOk);
+    EXPECT_EQ(QEL_ReceiveRABoard(0, 1, 13, &word), qel::kOk);
+    QEL_DriverClose();
+    std::vector<std::string> lines = Lines(Path());
+    ASSERT_FALSE(lines.empty());
+    lines.erase(lines.begin());
+    EXPECT_EQ(Columns(lines), (std::vector<std::string>{"1,0,3,0x0013,0,", "0,1,5,0x0105,0,",
+                                                        "1,0,11,0x0013,0,1", "0,1,13,0x0105,0,1"}));
+}
+
+// The wall time is local time with its offset from UTC, "-" west of it: the
+// moment it names is the moment of the call, whatever the zone.
+TEST_F(RecordTest, TheTimeIsLocalWithTheZonesOffsetAndSign)
+{
+    const struct
+    {
+        const char* tz; // POSIX rules, so that no zone database is needed
+        const char* offset;
+        long seconds; // east of UTC
+    } cases[] = {
+        {"UTC0", "+00:00", 0},
+        {"WST5", "-05:00", -5 * 3600},
+        {"NST3:30", "-03:30", -(3 * 3600 + 1800)},
+        {"IST-5:30", "+05:30", 5 * 3600 + 1800},
+        {"EST-10", "+10:00", 10 * 3600},
+    };
+    SavedVariable zone("TZ");
+    record.Set(Path().c_str());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tz);
+        zone.Set(c.tz);
+        ::tzset();
+        std::filesystem::remove(Path());
+        std::uint16_t count = 0;
+        ASSERT_EQ(QEL_DriverInit(&count), qel::kOk);
+        const std::time_t before = std::time(nullptr);
+        EXPECT_EQ(QEL_SendSABoard(0, 0, 0, 0x0001), qel::kOk);
+        const std::time_t after = std::time(nullptr);
+        QEL_DriverClose();
+        const std::vector<std::string> lines = Lines(Path());
+        ASSERT_EQ(lines.size(), 2u);
+        static const std::regex time(
+            R"((\d{4})-(\d\d)-(\d\d)T(\d\d):(\d\d):(\d\d)\.\d{3}([+-]\d\d:\d\d),.*)");
+        std::smatch match;
+        ASSERT_TRUE(std::regex_match(lines[1], match, time)) << lines[1];
+        EXPECT_EQ(match[7].str(), c.offset);
+        std::tm local{};
+        local.tm_year = std::stoi(match[1].str()) - 1900;
+        local.tm_mon = std::stoi(match[2].str()) - 1;
+        local.tm_mday = std::stoi(match[3].str());
+        local.tm_hour = std::stoi(match[4].str());
+        local.tm_min = std::stoi(match[5].str());
+        local.tm_sec = std::stoi(match[6].str());
+        const std::time_t moment = ::timegm(&local) - c.seconds;
+        EXPECT_GE(moment, before);
+        EXPECT_LE(moment, after);
+    }
+    zone.Set(nullptr);
+    ::tzset();
 }
 
 TEST_F(RecordTest, AFailedReadHasNoWordAndEachChangeOfStatusARow)

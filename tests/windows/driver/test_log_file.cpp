@@ -79,7 +79,7 @@ TEST_F(LogFileTest, TheLibrarysOwnLinesReachTheFile)
     EXPECT_NE(QEL_DriverInit(&boards), 0);
     QEL_DriverClose();
     _putenv_s("QEL_SIM_BOARDS", "");
-    EXPECT_EQ(Read(log_), "qel-sim: QEL_SIM_BOARDS='three' is not a number from 0 to 65535\r\n");
+    EXPECT_EQ(Read(log_), "qel-sim: QEL_SIM_BOARDS='three': is not a number from 0 to 65535\r\n");
 }
 
 TEST_F(LogFileTest, NoLocalAppDataMeansNoFileAndNoFault)
