@@ -3,6 +3,9 @@
 #if QEL_WITH_MODBUS
 #include "modbus/ModbusBackend.h"
 #endif
+#if QEL_WITH_GPIO
+#include "gpio/GpioBackend.h"
+#endif
 #include "sim/SimBackend.h"
 
 namespace qel {
@@ -12,6 +15,9 @@ std::span<const BackendKind> Backends()
     static const BackendKind kBackends[] = {
 #if QEL_WITH_MODBUS // the Windows build has the simulated board set only
         Kind(qelmodbus::SettingsTable(), qelmodbus::Open),
+#endif
+#if QEL_WITH_GPIO // Linux only, as Modbus
+        Kind(qelgpio::SettingsTable(), qelgpio::Open),
 #endif
         Kind(qelsim::SettingsTable(), qelsim::Open),
     };
@@ -42,7 +48,7 @@ std::string ParseRecord(std::string_view value, DriverSettings& settings, std::s
 
 using Scope = Key::Scope;
 constexpr Row<DriverSettings> kRows[] = {
-    {{"backend", "QEL_BACKEND", Scope::Driver, false, "name", "modbus, sim",
+    {{"backend", "QEL_BACKEND", Scope::Driver, false, "name", "modbus, gpio, sim",
       "chosen by the other settings",
       "The backend to open, whatever the rest of the settings would choose."},
      ParseBackend},

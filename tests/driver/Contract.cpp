@@ -66,6 +66,19 @@ std::uint16_t Open(std::uint16_t* total)
 
 } // namespace
 
+void ExpectEveryReceiveReadsZero(std::uint16_t boards)
+{
+    for (std::uint16_t board = 0; board < boards; ++board) {
+        for (std::uint16_t port = 0; port < 2; ++port) {
+            for (std::uint16_t ra = 8; ra < 16; ++ra) {
+                std::uint16_t word = 0xA5A5;
+                EXPECT_EQ(QEL_ReceiveRABoard(board, port, ra, &word), 0);
+                EXPECT_EQ(word, 0) << board << "/" << port << "/" << ra;
+            }
+        }
+    }
+}
+
 void DriverContract::SetUp()
 {
     QEL_DriverClose();

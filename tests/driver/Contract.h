@@ -63,6 +63,11 @@ inline void PrintTo(const Backend& backend, std::ostream* out)
     *out << backend.name;
 }
 
+/// For a backend whose receive addresses read back their send addresses:
+/// that every receive address of every board reads 0, nothing having been
+/// sent (an AfterRefusedCalls).
+void ExpectEveryReceiveReadsZero(std::uint16_t boards);
+
 /// For INSTANTIATE_TEST_SUITE_P's last argument: the backend's name.
 std::string BackendName(const ::testing::TestParamInfo<Backend>& info);
 

@@ -20,18 +20,7 @@ public:
     void SelectMalformed() override { boards.Set("three"); }
 
     // Every address of every board still reads 0: nothing was written.
-    void AfterRefusedCalls() override
-    {
-        for (std::uint16_t board = 0; board < Boards(); ++board) {
-            for (std::uint16_t port = 0; port < 2; ++port) {
-                for (std::uint16_t ra = 8; ra < 16; ++ra) {
-                    std::uint16_t word = 0xA5A5;
-                    EXPECT_EQ(QEL_ReceiveRABoard(board, port, ra, &word), 0);
-                    EXPECT_EQ(word, 0) << board << "/" << port << "/" << ra;
-                }
-            }
-        }
-    }
+    void AfterRefusedCalls() override { contract::ExpectEveryReceiveReadsZero(Boards()); }
 
 private:
     SavedVariable modules{"QEL_MODBUS"};

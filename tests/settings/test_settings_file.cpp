@@ -285,7 +285,7 @@ TEST_F(ThroughTheLibrary, EachMalformedLineFailsTheOpenWithOneLineNamingFileLine
     } cases[] = {
         {"tabel = bits\n", "1: unknown key 'tabel'"},
         {"# the table\n\ntable bits\n", "3: 'table bits' is not key = value"},
-        {"[modules]\n", "1: unknown section '[modules]' (the one section is [module])"},
+        {"[modules]\n", "1: unknown section '[modules]' (the sections are [module] and [gpio])"},
         {"table = bit\n", "1: table='bit': is neither 'bits' nor 'registers'"},
         {"table =\n", "1: table='': is neither 'bits' nor 'registers'"},
         {"timeout_ms = 50 # ms\n",
@@ -323,7 +323,7 @@ TEST_F(ThroughTheLibrary, EachMalformedLineFailsTheOpenWithOneLineNamingFileLine
                                           "'99999' of 'h:99999' is not a number from 1 to 65535"},
         {"[module]\naddress = a,b\n",
          "2: [module] 1 (board 0): address='a,b': 'a,b' in 'a,b' is not a host name"},
-        {"backend = tcp\n", "1: backend='tcp': is not one of 'modbus' 'sim'"},
+        {"backend = tcp\n", "1: backend='tcp': is not one of 'modbus' 'gpio' 'sim'"},
         {"record = \n", "1: record='': names no file"},
         {"sim_boards = -1\n", "1: sim_boards='-1': is not a number from 0 to 65535"},
         {"sim_init_status = 1\x01\n",
@@ -485,8 +485,8 @@ TEST(SettingsReferenceTest, EachKeysValuesAreWhatItsParserTakes)
     for (const qel::BackendKind& kind : qel::Backends()) {
         for (const qel::Key* key : kind.keys.keys) {
             SCOPED_TRACE(key->variable);
-            if (key->counts)
-                continue; // its entries' forms are the Modbus tests' own
+            if (key->counts || std::string(key->type) == "lines")
+                continue; // their forms are their backends' tests' own
             std::vector<std::string> taken, refused;
             const std::string range = key->range;
             if (std::string(key->type) == "number") {
@@ -506,10 +506,12 @@ TEST(SettingsReferenceTest, EachKeysValuesAreWhatItsParserTakes)
                 refused = {"nonsense", ""};
             }
             taken.push_back(key->fallback);
-            // One module, on the table every key fits, then the key's value.
+            // One board (one module, on the table every key fits), then the
+            // key's value.
             const auto fails = [&](const std::string& value) {
-                std::map<std::string, std::string> vars = {{"QEL_MODBUS", "h"},
-                                                           {"QEL_MODBUS_TABLE", "registers"}};
+                std::map<std::string, std::string> vars = {{"QEL_MODBUS_TABLE", "registers"}};
+                if (const qel::Key* counting = kind.keys.Counting())
+                    vars[counting->variable] = "h";
                 vars[key->variable] = value;
                 return kind.check(none, [&](const char* name) -> const char* {
                     const auto found = vars.find(name);
@@ -579,7 +581,8 @@ TEST_F(ThroughTheLibrary, AMalformedVariableIsNamedAsTheVariableOverTheFile)
         const char* value;
         std::string line;
     } cases[] = {
-        {"QEL_BACKEND", "tcp", "qel-settings: QEL_BACKEND='tcp': is not one of 'modbus' 'sim'\n"},
+        {"QEL_BACKEND", "tcp",
+         "qel-settings: QEL_BACKEND='tcp': is not one of 'modbus' 'gpio' 'sim'\n"},
         {"QEL_MODBUS_TABLE", "x",
          "qel-modbus: QEL_MODBUS_TABLE='x': is neither 'bits' nor 'registers'\n"},
     };
