@@ -7,6 +7,9 @@
 #include <syslog.h>
 #define QEL_HAS_SYSLOG 1
 #endif
+#ifdef _WIN32
+#include "WindowsLog.h"
+#endif
 
 namespace qel {
 
@@ -37,7 +40,7 @@ void ToStandardError(const std::string& line) noexcept
     std::fflush(stderr);
 }
 
-// The system log, under the ident "qel" with the process id, where
+// The system log: on POSIX syslog, under the ident "qel" with the process id, where
 // `journalctl -t qel` finds it. openlog is the process's, so it is called
 // once, at the first message, so that a program the library never has to
 // say anything in keeps its own. The line's own "%" signs stay text.
@@ -49,6 +52,9 @@ void ToSystemLog(const std::string& line)
     static const bool opened = (openlog("qel", LOG_PID, LOG_USER), true);
     (void)opened;
     syslog(LOG_WARNING, "%.*s", int(line.size() - 1), line.c_str());
+#elif defined(_WIN32)
+    windows_log::ToDebugger(line);
+    windows_log::ToLogFile(line);
 #else
     (void)line;
 #endif

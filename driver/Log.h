@@ -1,8 +1,9 @@
 // The one way a message leaves libqel.so: every line goes through Log, which
 // gives it its "qel-<backend>: " prefix, keeps it on one line and hands the
-// same line to both sinks: standard error, and on POSIX the system log
-// (syslog, ident "qel"), which a launch from the desktop's menu, with no
-// terminal to show stderr, still keeps. A further sink goes in Log too.
+// same line to both sinks: standard error, and the system log, which a launch
+// from the desktop's menu, with no terminal to show stderr, still keeps: on
+// POSIX syslog (ident "qel"), on Windows the debugger's output and a log file
+// of the user's (WindowsLog.h). A further sink goes in Log too.
 #pragma once
 
 #include <string_view>

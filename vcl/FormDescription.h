@@ -15,16 +15,11 @@ namespace vcl {
 
 enum class ComponentClass { Button, GroupBox, Label, CheckBox, Edit, ComboBox, Shape, Timer };
 
-/// The character set a font was designed with. Recorded with the form; the
+/// The character set a font was designed with: the form's ANSI_CHARSET and
+/// DEFAULT_CHARSET, with Windows' numbers. Recorded with the form; the
 /// toolkit's fonts cover every script whatever it says, so nothing drawn
-/// depends on it. The values are Windows' own, whose windows.h has the two
-/// names as macros: they are set aside while the enumeration and its one use
-/// here are declared.
-#pragma push_macro("ANSI_CHARSET")
-#pragma push_macro("DEFAULT_CHARSET")
-#undef ANSI_CHARSET
-#undef DEFAULT_CHARSET
-enum TFontCharset : std::uint8_t { ANSI_CHARSET = 0, DEFAULT_CHARSET = 1 };
+/// depends on it.
+enum class TFontCharset : std::uint8_t { Ansi = 0, Default = 1 };
 
 struct FontDescription
 {
@@ -32,11 +27,9 @@ struct FontDescription
     int height = 10; // character height in px
     bool bold = false;
     TColor color = clWindowText;
-    TFontCharset charset = DEFAULT_CHARSET;
+    TFontCharset charset = TFontCharset::Default;
     bool operator==(const FontDescription&) const = default;
 };
-#pragma pop_macro("DEFAULT_CHARSET")
-#pragma pop_macro("ANSI_CHARSET")
 
 /// "OnClick" wired to the published method "Button1Click", and so on.
 struct EventBinding

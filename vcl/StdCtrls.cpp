@@ -4,6 +4,20 @@
 
 namespace vcl {
 
+void TButton::DoKeyDown(TButtonKey key)
+{
+    bool& held = held_[int(key)];
+    if (held)
+        return;
+    held = true;
+    DoClick();
+}
+
+void TButton::DoKeyUp(TButtonKey key)
+{
+    held_[int(key)] = false;
+}
+
 bool TCheckBox::Checked() const
 {
     return Peer() != nullptr && Peer()->Checked();

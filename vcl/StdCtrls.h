@@ -1,13 +1,17 @@
 // The standard controls, shared by every port: what the panel's handlers read
 // and change, and the events the form description wires. Their class is what
 // a checked cast (As<T>) tells apart. How each looks and takes input is the
-// port's (vcl/qt/StdCtrls.h on Qt): Return or Enter on a focused button
-// clicks it as Space does; a disabled edit is read-only to a screen reader.
+// port's (vcl/qt/StdCtrls.h on Qt), except the keys that click a button,
+// whose rule is here; a disabled edit is read-only to a screen reader.
 #pragma once
 
 #include "vcl/Controls.h"
 
 namespace vcl {
+
+/// The keys that click a focused button: Return (the keypad's Enter too)
+/// and Space, without modifiers.
+enum class TButtonKey { Return, Space };
 
 class TButton : public TControl
 {
@@ -17,8 +21,19 @@ public:
     void SetCaption(const String& caption) { SetPeerText(caption); }
 
     TNotifyEvent OnClick;
-    /// The port's report of a click (mouse, Space, Return or Enter).
+    /// The port's report of a click by the mouse or a screen reader.
     void DoClick() { Dispatch(OnClick); }
+
+    /// The port's report of a button key going down or up on the focused
+    /// button, every one the platform sends, repeats or not. A key clicks
+    /// at its down, once a press: a down while that key is still down here
+    /// (no up since) is the key held, whether the platform marks it a repeat
+    /// or not, and clicks nothing.
+    void DoKeyDown(TButtonKey key);
+    void DoKeyUp(TButtonKey key);
+
+private:
+    bool held_[2] = {}; // by TButtonKey
 };
 
 class TLabel : public TControl

@@ -14,7 +14,7 @@ FontDescription Font(int height, TColor color, TFontCharset charset, bool bold =
     return {u"MS Sans Serif", height, bold, color, charset};
 }
 
-const FontDescription kBold13White = Font(13, clWhite, DEFAULT_CHARSET, true);
+const FontDescription kBold13White = Font(13, clWhite, TFontCharset::Default, true);
 
 // What an indicator's colour says to a screen reader: the poller paints red
 // for a 1 (lit), black for a 0 and grey when the board could not be read.
@@ -97,11 +97,11 @@ std::vector<Row> Rows()
     return {
         {{.name = u"Button1", .cls = CC::Button, .parent = u"Form1",
           .bounds = {299, 183, 86, 58}, .caption = u"Button1",
-          .font = Font(15, clBlack, ANSI_CHARSET, true), .tabOrder = 0,
+          .font = Font(15, clBlack, TFontCharset::Ansi, true), .tabOrder = 0,
           .events = {{u"OnClick", u"Button1Click"}}}},
         {{.name = u"Button2", .cls = CC::Button, .parent = u"Form1",
           .bounds = {392, 184, 57, 57}, .caption = u"Exit",
-          .font = Font(16, clBlack, ANSI_CHARSET), .tabOrder = 1,
+          .font = Font(16, clBlack, TFontCharset::Ansi), .tabOrder = 1,
           .events = {{u"OnClick", u"Button2Click"}}}},
         {{.name = u"GroupBox1", .cls = CC::GroupBox, .parent = u"Form1",
           .bounds = {19, 11, 266, 104}, .caption = u" Digital Output Set ", .color = clLime,
@@ -109,11 +109,11 @@ std::vector<Row> Rows()
         {{.name = u"Label3", .cls = CC::Label, .parent = u"GroupBox1",
           .bounds = {39, 20, 189, 13},
           .caption = u" 0       1       2      3       4       5      6      7",
-          .font = Font(11, clBlue, ANSI_CHARSET)}},
+          .font = Font(11, clBlue, TFontCharset::Ansi)}},
         {{.name = u"Label4", .cls = CC::Label, .parent = u"GroupBox1",
           .bounds = {39, 59, 192, 13},
           .caption = u" 8      9       A       B      C      D      E       F",
-          .font = Font(11, clBlue, ANSI_CHARSET)}},
+          .font = Font(11, clBlue, TFontCharset::Ansi)}},
         {{}, Expand::OutputBoxes},
         {{.name = u"GroupBox2", .cls = CC::GroupBox, .parent = u"Form1",
           .bounds = {19, 130, 266, 110}, .caption = u" Digital Input Status ",
@@ -122,20 +122,20 @@ std::vector<Row> Rows()
         {{.name = u"Label5", .cls = CC::Label, .parent = u"GroupBox2",
           .bounds = {46, 20, 186, 13},
           .caption = u"0       1       2      3       4      5       6      7",
-          .font = Font(11, clBlue, ANSI_CHARSET)}},
+          .font = Font(11, clBlue, TFontCharset::Ansi)}},
         {{.name = u"Label6", .cls = CC::Label, .parent = u"GroupBox2",
           .bounds = {46, 65, 189, 13},
           .caption = u"8      9       A       B      C      D      E      F ",
-          .font = Font(11, clBlue, ANSI_CHARSET)}},
+          .font = Font(11, clBlue, TFontCharset::Ansi)}},
         {{.name = u"GroupBox4", .cls = CC::GroupBox, .parent = u"Form1",
           .bounds = {298, 15, 151, 162}, .caption = u" Board Setting ",
           .color = TColor(16744576), .tabOrder = 4}},
         {{.name = u"Label1", .cls = CC::Label, .parent = u"GroupBox4",
           .bounds = {9, 20, 61, 13}, .caption = u"TotalBoard : ",
-          .focusControl = u"eTotal", .font = Font(11, clWhite, ANSI_CHARSET)}},
+          .focusControl = u"eTotal", .font = Font(11, clWhite, TFontCharset::Ansi)}},
         {{.name = u"Label8", .cls = CC::Label, .parent = u"GroupBox4",
           .bounds = {4, 49, 67, 13}, .caption = u"ActiveBoard : ",
-          .focusControl = u"eSelect", .font = Font(11, clWhite, ANSI_CHARSET)}},
+          .focusControl = u"eSelect", .font = Font(11, clWhite, TFontCharset::Ansi)}},
         {{.name = u"Port", .cls = CC::Label, .parent = u"GroupBox4",
           .bounds = {24, 80, 41, 16}, .caption = u"Port : ", .focusControl = u"ePort",
           .font = kBold13White}},
@@ -178,7 +178,7 @@ FormDescription Build()
         // What a classic frame of 463 x 292 leaves inside it.
         .clientSize = {455, 265},
         .color = TColor(8421440),
-        .font = Font(10, clWindowText, DEFAULT_CHARSET),
+        .font = Font(10, clWindowText, TFontCharset::Default),
         .events = {{u"OnCreate", u"FormCreate"}, {u"OnClose", u"FormClose"}},
         .components = {},
     };

@@ -55,8 +55,19 @@ public:
     void Click(int box) { Click(BoxName(box)); }
     /// A key pressed and released on whatever has the focus.
     void Press(Key key, int modifiers = kNone);
+    /// How the platform sends a held key's repeats.
+    enum class Repeats {
+        /// Each marked a repeat: on Qt an up and a down flagged auto-repeat
+        /// (X11's default), on Windows downs with the key's previous state
+        /// down (what the system sends).
+        Marked,
+        /// Downs with nothing to tell them from a new press: on Qt downs not
+        /// flagged auto-repeat, as X11 sends them once asked for repeats as
+        /// downs; on Windows downs posted with the previous state up.
+        Unmarked,
+    };
     /// A key held down long enough to repeat `repeats` times, then let go.
-    void Hold(Key key, int repeats);
+    void Hold(Key key, int repeats, Repeats how = Repeats::Marked);
     /// A click into the text of an edit or combo box, which gives it the
     /// focus.
     void ClickText(const std::string& name);

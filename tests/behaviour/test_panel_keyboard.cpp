@@ -96,20 +96,40 @@ TEST_F(KeyboardTest, ReturnEnterAndSpaceOnButton1StartAndStop)
     EXPECT_TRUE(fake::CallsTo(Entry::DriverClose).empty());
 }
 
-// A key held down clicks once: the panel must not flicker
-// between start and stop at the keyboard's repeat rate.
+// A key held down clicks once, however the platform sends its repeats: the
+// panel must not flicker between start and stop at the keyboard's repeat
+// rate. Then each key clicks again, once a press.
 TEST_F(KeyboardTest, HoldingReturnOrSpaceOnButton1ClicksOnce)
 {
+    const struct
+    {
+        const char* name;
+        Key key;
+        Repeats how;
+    } holds[] = {
+        {"Return, repeats marked", Key::Return, Repeats::Marked},
+        {"Space, repeats marked", Key::Space, Repeats::Marked},
+        {"Return, repeats unmarked", Key::Return, Repeats::Unmarked},
+        {"Space, repeats unmarked", Key::Space, Repeats::Unmarked},
+        {"keypad Enter, repeats unmarked", Key::KeypadEnter, Repeats::Unmarked},
+    };
     Launch();
     ASSERT_EQ(Focused(), "Button1");
     const std::vector<fake::Call> start(2, fake::Send(0, 0, 0, 0));
-
-    Hold(Key::Return, 3);
-    EXPECT_EQ(Text("Button1"), "Stop");
-    EXPECT_EQ(Sends(), start);
-
-    Hold(Key::Space, 3);
+    bool polling = false;
+    for (const auto& hold : holds) {
+        SCOPED_TRACE(hold.name);
+        fake::Reset();
+        Hold(hold.key, 3, hold.how);
+        polling = !polling;
+        EXPECT_EQ(Text("Button1"), polling ? "Stop" : "Active");
+        EXPECT_EQ(Sends(), polling ? start : std::vector<fake::Call>{});
+    }
+    fake::Reset();
+    Press(Key::Return);
     EXPECT_EQ(Text("Button1"), "Active");
+    Press(Key::Space);
+    EXPECT_EQ(Text("Button1"), "Stop");
     EXPECT_EQ(Sends(), start);
 }
 

@@ -133,6 +133,23 @@ TEST_F(PollerTest, FailedReceiveShowsGreyUntilTheNextGoodOne)
     EXPECT_EQ(Text("Button1"), "Stop");
 }
 
+// A restart keeps nothing of the last run's schedule: after ten ticks, a
+// Stop and Active, the first tick comes one interval after Active, within
+// three of the port's own intervals, not eleven intervals late.
+TEST_F(PollerTest, AfterAStopTheFirstTickComesOneIntervalAfterActive)
+{
+    Launch();
+    Click("Button1");
+    for (int i = 0; i < 10; ++i)
+        ASSERT_TRUE(NextTick());
+    Click("Button1");
+    ASSERT_EQ(Text("Button1"), "Active");
+    const std::size_t before = Receives();
+    Click("Button1");
+    LetIntervalsPass(3);
+    EXPECT_GT(Receives(), before) << "no tick within three intervals of Active";
+}
+
 TEST_F(PollerTest, StopFreezesTheIndicatorsAndRestartRepaintsFromItsFirstTick)
 {
     Launch();

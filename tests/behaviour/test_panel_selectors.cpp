@@ -222,6 +222,19 @@ INSTANTIATE_TEST_SUITE_P(Changes, ChangeTest,
                                          ChangeCase{
                                              How::Typed, "abc", "abc", 8, {"a", "ab", "abc"}}));
 
+// Backspace takes back the completed part and leaves what was typed: it
+// does not complete again, though the text is still the start of an entry.
+TEST_F(SelectorsTest, BackspaceAfterACompletionKeepsWhatWasTyped)
+{
+    Launch();
+    TypeOver("eRA", "1");
+    ASSERT_EQ(Text("eRA"), "10");
+    Press(Key::Backspace);
+    EXPECT_EQ(Text("eRA"), "1");
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(Used(), (Addresses{0, 0, 1}));
+}
+
 TEST_F(SelectorsTest, ReceiveAddressKeepsItsNumberThroughARejectedText)
 {
     for (How how : {How::Mouse, How::Typed}) {

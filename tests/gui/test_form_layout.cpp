@@ -363,6 +363,43 @@ TEST_F(FormLayoutTest, GroupFramesAreEtchedAroundTheFill)
     }
 }
 
+// The output group's caption is drawn in the disabled text colour while the
+// group is disabled (idle), in its font's colour while polling. The face is
+// smoothed, so the caption's ink is the pixel of its run that differs most
+// from the fill, and it is told by which of the two colours it is nearer.
+TEST_F(FormLayoutTest, TheOutputGroupsCaptionIsGreyWhileIdle)
+{
+    QWidget* group = Find(u"GroupBox1"_qs);
+    const QColor grey(128, 128, 128), black(0, 0, 0);
+    const QColor fill = group->palette().color(QPalette::Window);
+    const auto distance = [](const QColor& a, const QColor& b) {
+        const int r = a.red() - b.red(), g = a.green() - b.green(), u = a.blue() - b.blue();
+        return r * r + g * g + u * u;
+    };
+    const auto ink = [&] {
+        QImage image(group->size(), QImage::Format_RGB32);
+        group->render(&image, {}, {}, QWidget::DrawWindowBackground);
+        const QFontMetrics metrics = group->fontMetrics();
+        const int width = metrics.horizontalAdvance(static_cast<QGroupBox*>(group)->title());
+        QColor ink = fill;
+        for (int y = 0; y < metrics.height(); ++y) {
+            for (int x = 8; x < 8 + width; ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (distance(c, fill) > distance(ink, fill))
+                    ink = c;
+            }
+        }
+        return ink;
+    };
+    const QColor idle = ink();
+    EXPECT_GT(distance(idle, fill), distance(grey, fill) / 2) << "no caption drawn";
+    EXPECT_LT(distance(idle, grey), distance(idle, black)) << idle.name().toStdString();
+    Click(u"Button1"_qs);
+    ASSERT_TRUE(group->isEnabled());
+    const QColor polling = ink();
+    EXPECT_LT(distance(polling, black), distance(polling, grey)) << polling.name().toStdString();
+}
+
 /// The font the form's description gives the named component (nullptr: the
 /// form): its own, or else its parent's, up to the form's.
 const vcl::FontDescription& DescribedFont(const char* name)
@@ -393,23 +430,23 @@ TEST_F(FormLayoutTest, FontsHaveTheirSizeWeightAndColour)
         QColor colour;
         vcl::TFontCharset charset; // as the form's description records it
     } cases[] = {
-        {nullptr, 10, false, windowText, vcl::DEFAULT_CHARSET},
-        {"Button1", 15, true, black, vcl::ANSI_CHARSET},
-        {"Button2", 16, false, black, vcl::ANSI_CHARSET},
-        {"Label3", 11, false, blue, vcl::ANSI_CHARSET},
-        {"Label4", 11, false, blue, vcl::ANSI_CHARSET},
-        {"Label5", 11, false, blue, vcl::ANSI_CHARSET},
-        {"Label6", 11, false, blue, vcl::ANSI_CHARSET},
-        {"Label1", 11, false, white, vcl::ANSI_CHARSET},
-        {"Label8", 11, false, white, vcl::ANSI_CHARSET},
-        {"Port", 13, true, white, vcl::DEFAULT_CHARSET},
-        {"Label7", 13, true, white, vcl::DEFAULT_CHARSET},
-        {"Label2", 13, true, white, vcl::DEFAULT_CHARSET},
+        {nullptr, 10, false, windowText, vcl::TFontCharset::Default},
+        {"Button1", 15, true, black, vcl::TFontCharset::Ansi},
+        {"Button2", 16, false, black, vcl::TFontCharset::Ansi},
+        {"Label3", 11, false, blue, vcl::TFontCharset::Ansi},
+        {"Label4", 11, false, blue, vcl::TFontCharset::Ansi},
+        {"Label5", 11, false, blue, vcl::TFontCharset::Ansi},
+        {"Label6", 11, false, blue, vcl::TFontCharset::Ansi},
+        {"Label1", 11, false, white, vcl::TFontCharset::Ansi},
+        {"Label8", 11, false, white, vcl::TFontCharset::Ansi},
+        {"Port", 13, true, white, vcl::TFontCharset::Default},
+        {"Label7", 13, true, white, vcl::TFontCharset::Default},
+        {"Label2", 13, true, white, vcl::TFontCharset::Default},
         // Controls that set no font take the form's.
-        {"GroupBox1", 10, false, windowText, vcl::DEFAULT_CHARSET},
-        {"CheckBox1", 10, false, windowText, vcl::DEFAULT_CHARSET},
-        {"eSelect", 10, false, windowText, vcl::DEFAULT_CHARSET},
-        {"eRA", 10, false, windowText, vcl::DEFAULT_CHARSET},
+        {"GroupBox1", 10, false, windowText, vcl::TFontCharset::Default},
+        {"CheckBox1", 10, false, windowText, vcl::TFontCharset::Default},
+        {"eSelect", 10, false, windowText, vcl::TFontCharset::Default},
+        {"eRA", 10, false, windowText, vcl::TFontCharset::Default},
     };
     for (const auto& c : cases) {
         QWidget* widget = c.name ? Find(QString::fromLatin1(c.name)) : Window();

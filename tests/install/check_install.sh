@@ -24,6 +24,11 @@ icon=$prefix/$datadir/icons/hicolor/scalable/apps/diodemo.svg
 metainfo=$prefix/$datadir/metainfo/org.example.diodemo.metainfo.xml
 docs=("$prefix/$docdir/"{README.md,copyright,changelog.gz,qel.conf.example}
     "$prefix/$mandir/man1/"{diodemo,diodemo-modbus-demo}.1.gz)
+# The README's pages, as the source tree has them.
+source=$(cd "$(dirname "$0")/../.." && pwd)
+for page in "$source"/docs/*.md "$source"/docs/*.png; do
+    docs+=("$prefix/$docdir/docs/${page##*/}")
+done
 demo=$prefix/$bindir/diodemo-modbus-demo
 
 expected=$(printf '%s\n' "$exe" "$demo" "$lib" "$entry" "$icon" "$metainfo" "${docs[@]}" | sort)

@@ -301,7 +301,7 @@ TEST_F(ThroughTheLibrary, TheShippedExampleOpensItsThreeModules)
     EXPECT_EQ(capture.Text().find("qel-settings"), std::string::npos);
 }
 
-TEST(SettingsFileTest, TheReadmeShowsTheShippedExampleAsItIs)
+TEST(SettingsFileTest, TheSettingsGuideShowsTheShippedExampleAsItIs)
 {
     const auto text = [](const char* path) {
         std::ifstream file(path, std::ios::binary);
@@ -309,8 +309,8 @@ TEST(SettingsFileTest, TheReadmeShowsTheShippedExampleAsItIs)
     };
     const std::string example = text(DIODEMO_EXAMPLE_SETTINGS);
     ASSERT_FALSE(example.empty());
-    EXPECT_NE(text(DIODEMO_README).find("```ini\n" + example + "```\n"), std::string::npos)
-        << "README.md's example differs from data/qel.conf.example";
+    EXPECT_NE(text(DIODEMO_SETTINGS_GUIDE).find("```ini\n" + example + "```\n"), std::string::npos)
+        << "docs/settings.md's example differs from data/qel.conf.example";
 }
 
 TEST_F(ThroughTheLibrary, AMalformedVariableIsNamedAsTheVariableOverTheFile)

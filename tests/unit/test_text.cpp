@@ -35,8 +35,9 @@ TEST(String, ReadsUtf8AndReplacesWhatIsNoCharacter)
         EXPECT_EQ(String::FromUtf8(c.utf8).Std(), c.utf16) << c.what;
 }
 
-TEST(String, WritesUtf8ALoneSurrogateAsTheReplacement)
+TEST(String, WritesUtf8APairAsOneCharacterAndALoneSurrogateAsTheReplacement)
 {
+    const auto units = [](std::initializer_list<char16_t> list) { return std::u16string(list); };
     const struct
     {
         std::u16string utf16;
@@ -45,8 +46,15 @@ TEST(String, WritesUtf8ALoneSurrogateAsTheReplacement)
         {u"Card Not Found!!", "Card Not Found!!"},
         {u"\u00C4\u212A", "\xC3\x84\xE2\x84\xAA"},
         {u"\U0001F600", "\xF0\x9F\x98\x80"},
+        // Pairs at the ends of the two surrogate ranges.
+        {units({0xD800, 0xDC00}), "\xF0\x90\x80\x80"},
+        {units({0xD800, 0xDFFF}), "\xF0\x90\x8F\xBF"},
+        {units({0xDBFF, 0xDC00}), "\xF4\x8F\xB0\x80"},
+        {units({0xDBFF, 0xDFFF}), "\xF4\x8F\xBF\xBF"},
         {std::u16string(1, char16_t(0xD800)) + u"x", "\xEF\xBF\xBDx"},
         {u"x" + std::u16string(1, char16_t(0xDC00)), "x\xEF\xBF\xBD"},
+        {units({0xDFFF, 0xD800}), "\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {units({0xD800, 0xD800, 0xDFFF}), "\xEF\xBF\xBD\xF0\x90\x8F\xBF"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(String(c.utf16).ToUtf8(), c.utf8);

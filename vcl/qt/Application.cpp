@@ -4,6 +4,7 @@
 #include "vcl/Forms.h"
 #include "vcl/Port.h"
 #include "vcl/qt/Fonts.h"
+#include "vcl/qt/Keyboard.h"
 #include "vcl/qt/Native.h"
 
 #include <QApplication>
@@ -53,6 +54,9 @@ public:
         // A program whose own faces are damaged still runs, in the machine's
         // faces, after saying so.
         Guard([] { LoadShippedFonts(); });
+        // A held key clicks a button once (TButton::DoKeyDown) only where
+        // the window system's ups are the key's own.
+        AskForRepeatsAsKeyDowns();
     }
 
     void Run(TForm& mainForm) override

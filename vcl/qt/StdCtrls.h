@@ -2,6 +2,8 @@
 // the toolkit's own widget.
 #pragma once
 
+#include "vcl/StdCtrls.h"
+#include "vcl/SysUtils.h"
 #include "vcl/qt/Native.h"
 
 #include <QCheckBox>
@@ -10,11 +12,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <optional>
 
 namespace vcl::qt {
 
-/// Return or Enter on a focused button clicks it, as Space does, in any
-/// window, not only in dialogs. Held down, either key clicks once.
+/// Return, Enter and Space on a focused button go to the shared rule
+/// (TButton::DoKeyDown), in any window, not only in dialogs: each key down
+/// and every up but the toolkit's marked repeats (a marked up is no up).
 class Button : public QPushButton, public Native
 {
 public:
@@ -26,14 +30,38 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override
     {
-        const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-        if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-            if (!event->isAutoRepeat())
-                click();
+        if (const auto key = ButtonKey(*event)) {
+            As<TButton>(Component())->DoKeyDown(*key);
             event->accept();
             return;
         }
         QPushButton::keyPressEvent(event);
+    }
+    void keyReleaseEvent(QKeyEvent* event) override
+    {
+        if (const auto key = ButtonKey(*event)) {
+            if (!event->isAutoRepeat())
+                As<TButton>(Component())->DoKeyUp(*key);
+            event->accept();
+            return;
+        }
+        QPushButton::keyReleaseEvent(event);
+    }
+
+private:
+    static std::optional<TButtonKey> ButtonKey(const QKeyEvent& event)
+    {
+        if ((event.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return std::nullopt;
+        switch (event.key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            return TButtonKey::Return;
+        case Qt::Key_Space:
+            return TButtonKey::Space;
+        default:
+            return std::nullopt;
+        }
     }
 };
 

@@ -4,6 +4,7 @@ target_sources(diodemo_vcl PRIVATE
     qt/ComboBox.cpp
     qt/Fonts.cpp
     qt/FormWidget.cpp
+    qt/Keyboard.cpp
     qt/Native.cpp
     qt/Shape.cpp
     qt/ShapeAccessible.cpp
@@ -13,18 +14,22 @@ target_sources(diodemo_vcl PRIVATE
 # Private: the panel and the form description compile without Qt's headers
 # on their include path, so none of them can slip in.
 target_link_libraries(diodemo_vcl PRIVATE Qt6::Widgets)
+set_target_properties(diodemo_vcl PROPERTIES AUTOMOC ON)
+# Xlib, for one request to the X server about held keys (qt/Keyboard.h).
+find_package(X11 REQUIRED)
+target_link_libraries(diodemo_vcl PRIVATE X11::X11)
 # What code that handles the port's own widgets (vcl/qt/Native.h) links: the
 # Qt port's tests, the tools and the benchmarks.
 add_library(diodemo_vcl_native INTERFACE)
 target_link_libraries(diodemo_vcl_native INTERFACE diodemo_vcl Qt6::Widgets)
 set(port_public_headers qt/Native.h qt/Shape.h qt/StdCtrls.h qt/ComboBox.h)
-set(port_private_headers qt/Fonts.h qt/FormWidget.h qt/Peers.h qt/ShapeAccessible.h)
+set(port_private_headers qt/Fonts.h qt/FormWidget.h qt/Keyboard.h qt/Peers.h qt/ShapeAccessible.h)
 # The faces the panel's text is drawn with (made by tools/faces/make), and
-# their licence (SIL Open Font License 1.1, qt/fonts/OFL.txt), inside the
+# their licence (SIL Open Font License 1.1, fonts/OFL.txt), inside the
 # program: compiled into the library's own sources, which LoadShippedFonts
 # registers, so that no Qt target reaches the library's users through the
 # resource.
-qt_add_resources(font_resources qt/fonts/fonts.qrc)
+qt_add_resources(font_resources qt/fonts.qrc)
 target_sources(diodemo_vcl PRIVATE ${font_resources})
 # The toolkit's libraries, for programs to link before the driver library:
 # the loader searches a program's libraries in the order linked, so every

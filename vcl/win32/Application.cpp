@@ -1,11 +1,12 @@
 // The Win32 port's application (vcl/Port.h): common controls, the message
 // loop with the dialog manager's keyboard (IsDialogMessage: Tab, Shift+Tab,
-// arrows; Return on a push button presses it, as Space does), modal message
+// arrows) and a push button's keys (ButtonKey), modal message
 // boxes, and the text services the shared code asks of the platform.
 #include "vcl/Dialogs.h"
 #include "vcl/Forms.h"
 #include "vcl/win32/Form.h"
 #include "vcl/win32/Native.h"
+#include "vcl/win32/Peers.h"
 
 #include <windows.h>
 
@@ -14,28 +15,12 @@ namespace vcl::win32 {
 namespace {
 int escaped = 0;
 HWND mainWindow = nullptr;
-
-bool IsPushButton(HWND hwnd)
-{
-    wchar_t cls[16] = {};
-    if (hwnd == nullptr || GetClassNameW(hwnd, cls, 16) == 0 || lstrcmpiW(cls, L"BUTTON") != 0)
-        return false;
-    const LONG type = GetWindowLongW(hwnd, GWL_STYLE) & BS_TYPEMASK;
-    return type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON;
-}
-
 } // namespace
 
 void Dispatch(MSG& msg)
 {
-    if (msg.message == WM_KEYDOWN && msg.wParam == VK_RETURN && IsPushButton(msg.hwnd) &&
-        IsWindowEnabled(msg.hwnd)) {
-        // Once a press: a held key's repeats (bit 30, the key was already
-        // down) click nothing, as a held Space does not.
-        if ((msg.lParam & (LPARAM(1) << 30)) == 0)
-            SendMessageW(msg.hwnd, BM_CLICK, 0, 0);
+    if (ButtonKey(msg))
         return;
-    }
     // Only keys concern the dialog manager: a timer's tick goes straight on.
     const bool key = msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST;
     if (key && mainWindow != nullptr && IsDialogMessageW(mainWindow, &msg))

@@ -25,6 +25,9 @@ HWND AccessibleWindowOf(const TShape* shape);
 
 /// The pixels per inch the port lays the window out at.
 int Dpi();
+/// The pen the shapes are outlined with at that resolution: a pixel wide
+/// at 96 dpi, scaled.
+HPEN OutlinePen();
 
 /// Handles one message as the program's message loop does: the dialog
 /// manager's keys for the main window (Tab, Shift+Tab, arrows), Return on a

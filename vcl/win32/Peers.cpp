@@ -41,7 +41,9 @@ int NextId()
 
 namespace {
 const wchar_t kOriginal[] = L"diodemo.original";
-}
+// The peer a window that is no control of its own speaks for.
+const wchar_t kSpeaksFor[] = L"diodemo.speaksfor";
+} // namespace
 
 void Subclass(HWND hwnd, WNDPROC proc)
 {
@@ -184,6 +186,7 @@ public:
         if (code == BN_CLICKED)
             button_.DoClick();
     }
+    TButton& Button() const { return button_; }
 
 private:
     TButton& button_;
@@ -292,11 +295,19 @@ public:
                               reinterpret_cast<LONG_PTR>(static_cast<WindowPeer*>(this)));
             Subclass(edit_, EditProc);
         }
+        if (info.hwndList) {
+            // So does the dropped list, a child of the desktop, which the
+            // combo box's parent gets WM_CTLCOLORLISTBOX for.
+            list_ = info.hwndList;
+            SetPropW(list_, kSpeaksFor, static_cast<WindowPeer*>(this));
+        }
     }
     ~ComboBoxPeer() override
     {
         if (edit_ && IsWindow(edit_))
             SetWindowLongPtrW(edit_, GWLP_USERDATA, 0);
+        if (list_ && IsWindow(list_))
+            RemovePropW(list_, kSpeaksFor);
     }
     void SetText(const String& text) override
     {
@@ -429,6 +440,7 @@ private:
 
     TComboBox& combo_;
     HWND edit_ = nullptr;
+    HWND list_ = nullptr;
     int listRows_ = 8;
     int itemHeight_ = 0;
     bool quiet_ = false;
@@ -580,11 +592,11 @@ public:
         return r;
     }
 
-    // Outlined by a black pen a pixel wide at 96 dpi.
+    // Outlined by the black pen a pixel wide at 96 dpi.
     void Paint(HDC dc) const
     {
         const RECT r = Figure();
-        HGDIOBJ oldPen = SelectObject(dc, PenOf(RGB(0, 0, 0), std::max(Scale(1), 1)));
+        HGDIOBJ oldPen = SelectObject(dc, OutlinePen());
         HGDIOBJ oldBrush = SelectObject(dc, BrushOf(ColorRefOf(shape_.BrushColor())));
         if (shape_.Shape() == TShapeType::stCircle)
             Ellipse(dc, r.left, r.top, r.right, r.bottom);
@@ -710,6 +722,11 @@ private:
     String word_;
 };
 
+HPEN OutlinePen()
+{
+    return PenOf(RGB(0, 0, 0), std::max(Scale(1), 1));
+}
+
 void PaintShapes(WindowPeer& container, HDC dc)
 {
     for (const ShapePeer* shape : container.shapes)
@@ -740,6 +757,8 @@ bool ChildMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
         HWND control = reinterpret_cast<HWND>(lParam);
         WindowPeer* peer = PeerOfWindow(control);
         if (peer == nullptr)
+            peer = static_cast<WindowPeer*>(GetPropW(control, kSpeaksFor));
+        if (peer == nullptr)
             peer = PeerOfWindow(GetParent(control));
         if (peer == nullptr)
             return false;
@@ -751,6 +770,27 @@ bool ChildMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
     default:
         return false;
     }
+}
+
+bool ButtonKey(const MSG& msg)
+{
+    if (msg.message != WM_KEYDOWN && msg.message != WM_KEYUP)
+        return false;
+    if ((msg.wParam != VK_RETURN && msg.wParam != VK_SPACE) || GetKeyState(VK_SHIFT) < 0 ||
+        GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0)
+        return false;
+    auto* peer = dynamic_cast<ButtonPeer*>(PeerOfWindow(msg.hwnd));
+    // An up counts on a button disabled meanwhile: the key is up again.
+    if (peer == nullptr || (msg.message == WM_KEYDOWN && !IsWindowEnabled(msg.hwnd)))
+        return false;
+    const TButtonKey key = msg.wParam == VK_RETURN ? TButtonKey::Return : TButtonKey::Space;
+    Guarded([&] {
+        if (msg.message == WM_KEYDOWN)
+            peer->Button().DoKeyDown(key);
+        else
+            peer->Button().DoKeyUp(key);
+    });
+    return true;
 }
 
 HWND WindowOf(const TControl* control)

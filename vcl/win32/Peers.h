@@ -77,6 +77,12 @@ WindowPeer* PeerOfWindow(HWND hwnd);
 /// send: notifications and colours. Returns whether it handled the message.
 bool ChildMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
 
+/// Return, Enter and Space (without modifiers) going down on an enabled
+/// push button, or up on a push button, reported to its TButton (TButton::DoKeyDown) and
+/// taken from the button and the dialog manager. Returns whether it took
+/// the message.
+bool ButtonKey(const MSG& msg);
+
 /// Subclasses a window without comctl32 (one DLL less for the start-up to
 /// load): `proc` sees its messages first and passes on the rest with
 /// CallOriginal. Undone when the window goes.

@@ -111,14 +111,16 @@ void Panel::Press(Key key, int modifiers)
     QTest::keyClick(WindowOf(form)->windowHandle(), qt, QtModifiers(key, modifiers));
 }
 
-void Panel::Hold(Key key, int repeats)
+void Panel::Hold(Key key, int repeats, Repeats how)
 {
     QWindow* window = WindowOf(form)->windowHandle();
     const Qt::Key qt = QtKey(key);
+    const bool marked = how == Repeats::Marked;
     QTest::simulateEvent(window, true, qt, Qt::NoModifier, {}, false);
     for (int i = 0; i < repeats; ++i) {
-        QTest::simulateEvent(window, false, qt, Qt::NoModifier, {}, true);
-        QTest::simulateEvent(window, true, qt, Qt::NoModifier, {}, true);
+        if (marked)
+            QTest::simulateEvent(window, false, qt, Qt::NoModifier, {}, true);
+        QTest::simulateEvent(window, true, qt, Qt::NoModifier, {}, marked);
     }
     QTest::simulateEvent(window, false, qt, Qt::NoModifier, {}, false);
 }

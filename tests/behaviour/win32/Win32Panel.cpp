@@ -83,12 +83,22 @@ void Panel::Press(Key key, int modifiers)
                        key == Key::KeypadEnter ? KEYEVENTF_EXTENDEDKEY : 0);
 }
 
-void Panel::Hold(Key key, int repeats)
+void Panel::Hold(Key key, int repeats, Repeats how)
 {
     // A held key repeats its key-down, with no key-up between.
     const WORD vk = VirtualKey(key);
-    for (int i = 0; i <= repeats; ++i)
-        SendKey(vk, false);
+    SendKey(vk, false);
+    Settle();
+    for (int i = 0; i < repeats; ++i) {
+        if (how == Repeats::Marked) {
+            SendKey(vk, false);
+        } else {
+            // Bit 30 clear: the key was up before, as a new press says.
+            const LPARAM lParam = 1 | LPARAM(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC)) << 16;
+            PostMessageW(GetFocus(), WM_KEYDOWN, vk, lParam);
+        }
+        Settle();
+    }
     SendKey(vk, true);
     Settle();
 }

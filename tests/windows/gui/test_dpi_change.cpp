@@ -13,8 +13,11 @@
 #include "vcl/win32/Native.h"
 #include "window/Form1.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <set>
+#include <string>
+#include <vector>
 
 using fake::Entry;
 using vcl::ComponentClass;
@@ -94,6 +97,21 @@ Drawn DrawnWith(HFONT font)
     return drawn;
 }
 
+// The character height an outline face gives when asked for `height`
+// (negative: a character height) in a font of its own.
+LONG CharacterHeightOf(const std::u16string& face, LONG height, bool bold)
+{
+    LOGFONTW log{};
+    log.lfHeight = height;
+    log.lfWeight = bold ? FW_BOLD : FW_NORMAL;
+    log.lfOutPrecision = OUT_TT_ONLY_PRECIS;
+    face.copy(reinterpret_cast<char16_t*>(log.lfFaceName), LF_FACESIZE - 1);
+    HFONT font = CreateFontIndirectW(&log);
+    const LONG character = DrawnWith(font).character;
+    DeleteObject(font);
+    return character;
+}
+
 // A pixel of a window's client area as it is drawn now.
 COLORREF PixelOf(HWND hwnd, int x, int y)
 {
@@ -119,6 +137,40 @@ void Report(int dpi, const std::set<HFONT>& fonts)
     std::printf("%d dpi: %zu fonts, drawn in %s\n", dpi, fonts.size(), list.c_str());
 }
 
+// Where each control stands at 96 dpi, in its parent's client area: the
+// form's design, written out here rather than read from the description the
+// port lays out, so that a coordinate wrong in either shows.
+struct Placed
+{
+    std::string name;
+    vcl::TRect bounds; // left, top, width, height
+};
+
+std::vector<Placed> Design()
+{
+    std::vector<Placed> design = {
+        {"Button1", {299, 183, 86, 58}},    {"Button2", {392, 184, 57, 57}},
+        {"GroupBox1", {19, 11, 266, 104}},  {"Label3", {39, 20, 189, 13}},
+        {"Label4", {39, 59, 192, 13}},      {"GroupBox2", {19, 130, 266, 110}},
+        {"Label5", {46, 20, 186, 13}},      {"Label6", {46, 65, 189, 13}},
+        {"GroupBox4", {298, 15, 151, 162}}, {"Label1", {9, 20, 61, 13}},
+        {"Label8", {4, 49, 67, 13}},        {"Port", {24, 80, 41, 16}},
+        {"Label7", {24, 104, 37, 16}},      {"Label2", {24, 128, 38, 16}},
+        {"eTotal", {72, 15, 46, 21}},       {"eSelect", {72, 43, 46, 21}},
+        {"ePort", {64, 80, 65, 21}},        {"eSA", {64, 104, 65, 21}},
+        {"eRA", {64, 128, 65, 21}},
+    };
+    // Bit t's box, shadow and indicator: column t mod 8, row t div 8.
+    const char hex[] = "0123456789ABCDEF";
+    for (int t = 0; t < 16; ++t) {
+        const int x = t % 8, y = t / 8;
+        design.push_back({"CheckBox" + std::to_string(t + 1), {39 + 26 * x, 39 + 39 * y, 14, 14}});
+        design.push_back({"Shape" + std::to_string(2 * t + 1), {39 + 26 * x, 46 + 39 * y, 14, 13}});
+        design.push_back({std::string("spIn0") + hex[t], {43 + 26 * x, 39 + 39 * y, 14, 24}});
+    }
+    return design;
+}
+
 DWORD GdiObjects()
 {
     return GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
@@ -139,11 +191,18 @@ protected:
     // the fonts it finds.
     void ExpectLaidOutAt(int dpi, std::set<HFONT>& fonts) const
     {
+        const std::vector<Placed> design = Design();
+        std::size_t laidOut = 0;
         for (const vcl::ComponentDescription& c : window::Form1Description().components) {
             if (c.cls == ComponentClass::Timer)
                 continue;
             SCOPED_TRACE(c.name.ToUtf8());
-            const vcl::TRect& b = c.bounds;
+            const auto placed = std::find_if(design.begin(), design.end(), [&](const Placed& p) {
+                return p.name == c.name.ToUtf8();
+            });
+            ASSERT_NE(placed, design.end()) << "not in the design";
+            ++laidOut;
+            const vcl::TRect& b = placed->bounds;
             vcl::TControl* control = Control(c.name);
             ASSERT_NE(control, nullptr);
             if (c.cls == ComponentClass::Shape) {
@@ -189,10 +248,13 @@ protected:
                 EXPECT_EQ(drawn.face, u"MS Sans Serif");
                 EXPECT_FALSE(drawn.outline);
             } else {
-                // Not the bitmap stretched: an outline face at the exact
-                // character height.
+                // Not the bitmap stretched: an outline face, at the
+                // character height that face itself gives for the height
+                // asked (faces round it their own way: the one the prefix
+                // substitutes is not the test's to choose).
                 EXPECT_TRUE(drawn.outline) << vcl::String(drawn.face).ToUtf8();
-                EXPECT_EQ(drawn.character, Px(described.height, dpi));
+                EXPECT_EQ(drawn.character, CharacterHeightOf(drawn.face, -Px(described.height, dpi),
+                                                             described.bold));
             }
             // What the labels show fits them (trailing blanks show nothing):
             // the column headings' runs of blanks included, in the face
@@ -211,11 +273,12 @@ protected:
                 EXPECT_LE(extent.cx, expected.right - expected.left) << "the caption is cut";
             }
         }
+        EXPECT_EQ(laidOut, design.size()) << "a designed control is not described";
     }
 
     // Each indicator painted at `dpi`, lit: red in the middle, its black
-    // outline at the circle's left and right, the group's yellow just
-    // beyond.
+    // outline at the circle's left and right as wide as a pixel at 96 dpi
+    // scaled, red just inside it, the group's yellow just beyond.
     void ExpectCirclesAt(int dpi) const
     {
         // What is invalid painted now; what the port left valid stays as it was.
@@ -227,9 +290,15 @@ protected:
             const int side = std::min(r.right - r.left, r.bottom - r.top);
             const int left = r.left + (r.right - r.left - side) / 2;
             const int middle = r.top + (r.bottom - r.top) / 2;
+            const int outline = Px(1, dpi);
             EXPECT_EQ(PixelOf(group, left + side / 2, middle), RGB(255, 0, 0));
-            EXPECT_EQ(PixelOf(group, left, middle), RGB(0, 0, 0));
-            EXPECT_EQ(PixelOf(group, left + side - 1, middle), RGB(0, 0, 0));
+            for (int i = 0; i < outline; ++i) {
+                EXPECT_EQ(PixelOf(group, left + i, middle), RGB(0, 0, 0)) << "left, " << i;
+                EXPECT_EQ(PixelOf(group, left + side - 1 - i, middle), RGB(0, 0, 0))
+                    << "right, " << i;
+            }
+            EXPECT_EQ(PixelOf(group, left + outline, middle), RGB(255, 0, 0));
+            EXPECT_EQ(PixelOf(group, left + side - 1 - outline, middle), RGB(255, 0, 0));
             EXPECT_EQ(PixelOf(group, left + side + Px(1, dpi), middle), RGB(255, 255, 0));
         }
     }
@@ -250,6 +319,7 @@ TEST_F(DpiChange, TheWindowFollowsEachResolutionAndComesBackAsItWas)
     const DWORD objects = GdiObjects();
 
     std::set<HFONT> seen = at96, now;
+    std::set<HPEN> pens = {vcl::win32::OutlinePen()};
     for (int dpi : {120, 144, 192, 96}) {
         SCOPED_TRACE(dpi);
         const vcl::TSize client = window::Form1Description().clientSize;
@@ -266,6 +336,7 @@ TEST_F(DpiChange, TheWindowFollowsEachResolutionAndComesBackAsItWas)
         ExpectLaidOutAt(dpi, now);
         seen.insert(now.begin(), now.end());
         ExpectCirclesAt(dpi);
+        pens.insert(vcl::win32::OutlinePen());
         Report(dpi, now);
     }
 
@@ -275,6 +346,15 @@ TEST_F(DpiChange, TheWindowFollowsEachResolutionAndComesBackAsItWas)
     for (HFONT font : seen) {
         if (now.count(font) == 0) {
             EXPECT_EQ(GetObjectType(font), 0u) << "a font of another resolution is left";
+        }
+    }
+    // And so is every pen of another resolution (Wine counts no GDI objects,
+    // so each is asked after).
+    const HPEN pen = vcl::win32::OutlinePen();
+    EXPECT_EQ(pens.size(), 5u) << "a pen of its own at each resolution the window went to";
+    for (HPEN other : pens) {
+        if (other != pen) {
+            EXPECT_EQ(GetObjectType(other), 0u) << "a pen of another resolution is left";
         }
     }
     if (objects != 0) { // zero: Wine does not count them

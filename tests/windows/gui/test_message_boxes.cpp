@@ -6,6 +6,7 @@
 #include "behaviour/Panel.h"
 
 #include <functional>
+#include <string>
 #include <windows.h>
 
 namespace {
@@ -18,17 +19,39 @@ class MessageBoxes : public behaviour::Panel
 struct ShownBox
 {
     std::u16string title, text;
-    bool stopIcon = false;
+    std::string icon; // the system icon it shows; empty for none
     int seen = 0;
 };
 ShownBox* shown = nullptr;
 
-BOOL CALLBACK FindStopIcon(HWND child, LPARAM)
+// Which of the system's message box icons a handle is: they are shared, so
+// the box's is the very handle the system gives out.
+std::string IconName(HICON icon)
+{
+    const struct
+    {
+        const wchar_t* id;
+        const char* name;
+    } icons[] = {
+        {IDI_HAND, "stop"},
+        {IDI_EXCLAMATION, "warning"},
+        {IDI_ASTERISK, "information"},
+        {IDI_QUESTION, "question"},
+    };
+    for (const auto& known : icons) {
+        if (LoadIconW(nullptr, known.id) == icon)
+            return known.name;
+    }
+    return "another icon";
+}
+
+BOOL CALLBACK FindIcon(HWND child, LPARAM)
 {
     const LONG style = GetWindowLongW(child, GWL_STYLE);
-    if ((style & SS_TYPEMASK) == SS_ICON && (style & WS_VISIBLE) &&
-        SendMessageW(child, STM_GETICON, 0, 0) != 0)
-        shown->stopIcon = true;
+    if ((style & SS_TYPEMASK) == SS_ICON && (style & WS_VISIBLE)) {
+        if (auto icon = reinterpret_cast<HICON>(SendMessageW(child, STM_GETICON, 0, 0)))
+            shown->icon = IconName(icon);
+    }
     return TRUE;
 }
 
@@ -43,7 +66,7 @@ BOOL CALLBACK ReadBox(HWND hwnd, LPARAM)
     shown->title = reinterpret_cast<const char16_t*>(text);
     GetDlgItemTextW(hwnd, 0xFFFF, text, 256);
     shown->text = reinterpret_cast<const char16_t*>(text);
-    EnumChildWindows(hwnd, FindStopIcon, 0);
+    EnumChildWindows(hwnd, FindIcon, 0);
     ++shown->seen;
     PostMessageW(hwnd, WM_COMMAND, IDOK, 0);
     return FALSE;
@@ -75,16 +98,16 @@ TEST_F(MessageBoxes, TheBoxesAreModalWithTheProgramsTitleAndTheirIcon)
         std::uint16_t boards;
         std::function<void(behaviour::Panel&)> operate;
         const char16_t* text;
-        bool stopIcon;
+        const char* icon;
     };
     const Case cases[] = {
-        {"a notice at start-up", 0, [](behaviour::Panel&) {}, u"Card Not Found!!", false},
+        {"a notice at start-up", 0, [](behaviour::Panel&) {}, u"Card Not Found!!", ""},
         {"the conversion error", 1,
          [](behaviour::Panel& p) {
              p.TypeOver("eSelect", "1x"); // "x1" would be hexadecimal
              p.Click("Button1");
          },
-         u"'1x' is not a valid integer value.", true},
+         u"'1x' is not a valid integer value.", "stop"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -102,7 +125,7 @@ TEST_F(MessageBoxes, TheBoxesAreModalWithTheProgramsTitleAndTheirIcon)
         EXPECT_EQ(box.text, c.text);
         // The executable's name cut at its dot, lower case after the first.
         EXPECT_EQ(box.title, u"test_message_boxes");
-        EXPECT_EQ(box.stopIcon, c.stopIcon);
+        EXPECT_EQ(box.icon, c.icon);
         EXPECT_EQ(box.seen, 1);
         TearDown();
     }
