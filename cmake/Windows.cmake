@@ -23,13 +23,10 @@ add_subdirectory(vcl)
 add_subdirectory(window)
 add_subdirectory(panel)
 
-# diodemo.exe: the same program entry, panel and form description as on
-# Linux, on the Win32 port, bound to QEL.DLL at load time. Stripped, and
-# what no code reaches left out, so that it stays small.
-add_executable(diodemo WIN32 app/main.cpp vcl/win32/diodemo.rc)
-target_link_libraries(diodemo PRIVATE diodemo_panel qel_import)
-target_link_options(diodemo PRIVATE -s -Wl,--gc-sections)
-diodemo_warnings(diodemo)
+add_subdirectory(app)
+
+# qel.exe, the command line beside it (cli/).
+add_subdirectory(cli)
 
 # The figures under Wine (./dev windows-bench).
 add_subdirectory(bench/windows)
@@ -44,7 +41,7 @@ endif()
 
 # windres reports no dependencies: the manifest the resources include is
 # named for each directory that builds them.
-set(resource_users ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/bench/windows)
+set(resource_users ${PROJECT_SOURCE_DIR}/app ${PROJECT_SOURCE_DIR}/bench/windows)
 if(DIODEMO_TESTS)
     list(APPEND resource_users ${PROJECT_SOURCE_DIR}/tests/windows)
 endif()

@@ -1,7 +1,9 @@
 # QEL.DLL: the simulated board set (the same sources as libqel.so's), as a
 # 32-bit Windows DLL with undecorated stdcall exports named by QEL.def.
-add_library(qel SHARED qel.cpp sim/SimulatedBoards.cpp sim/SimBackend.cpp QEL.def)
-target_link_libraries(qel PRIVATE qel_api qel_backend)
+# Its version resource (QEL.rc) says it is ours.
+add_library(qel SHARED qel.cpp sim/SimulatedBoards.cpp sim/SimBackend.cpp QEL.def QEL.rc)
+target_link_libraries(qel PRIVATE qel_api qel_backend diodemo_version)
+set_source_files_properties(QEL.rc PROPERTIES OBJECT_DEPENDS "${DIODEMO_VERSION_RESOURCE_INPUTS}")
 target_link_options(qel PRIVATE -Wl,--kill-at -s -Wl,--gc-sections)
 # Named as the board maker's DLL, with no import library of its own: the
 # program binds through the one made from QEL.def (or from a real DLL).

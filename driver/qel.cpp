@@ -3,6 +3,7 @@
 // every backend (a null count, calls while closed, a failure inside).
 #include "driver/QEL.h"
 
+#include "diodemo/Version.h"
 #include "driver/Backend.h"
 #include "driver/Guarded.h"
 #include "driver/Record.h"
@@ -22,6 +23,12 @@
 #define QEL_EXPORT
 #else
 #define QEL_EXPORT __attribute__((visibility("default")))
+#endif
+
+#if !defined(_WIN32)
+// Which library this is, for `diodemo --version`: a name no board maker's
+// libqel.so exports. (QEL.DLL says it in its version resource instead.)
+extern "C" QEL_EXPORT const char diodemo_driver_version[] = DIODEMO_VERSION;
 #endif
 
 namespace {

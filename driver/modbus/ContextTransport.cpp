@@ -1,5 +1,7 @@
 #include "ContextTransport.h"
 
+#include "Failures.h"
+
 #include <cerrno>
 
 namespace qelmodbus {
@@ -14,11 +16,23 @@ void SetResponseTimeout(modbus_t* context, std::chrono::milliseconds timeout)
     modbus_set_response_timeout(context, std::uint32_t(us / 1000000), std::uint32_t(us % 1000000));
 }
 
-std::string Why(int error, std::chrono::milliseconds timeout)
+std::string Why(int error, const Request& request, std::chrono::milliseconds timeout)
 {
-    if (error == ETIMEDOUT || error == EINPROGRESS)
-        return "no answer within " + std::to_string(timeout.count()) + " ms";
-    return modbus_strerror(error);
+    switch (error) {
+    case ETIMEDOUT:
+    case EINPROGRESS:
+        return NoAnswer(timeout);
+    case EMBBADCRC:
+        return kBadCrc;
+    case EMBBADSLAVE:
+        return FromAnotherUnit(request.unit);
+    case EMBBADDATA:
+    case EMBMDATA:
+    case EMBBADEXC:
+        return kDoesNotFit;
+    default:
+        return modbus_strerror(error);
+    }
 }
 
 } // namespace
@@ -42,11 +56,6 @@ void ContextTransport::Close()
     modbus_close(context_);
     modbus_free(context_);
     context_ = nullptr;
-}
-
-bool ContextTransport::KeepsStreamAfter(int)
-{
-    return false;
 }
 
 Reply ContextTransport::Transact(const Request& request, std::chrono::milliseconds timeout)
@@ -102,19 +111,10 @@ Reply ContextTransport::Transact(const Request& request, std::chrono::millisecon
         reply.exception = std::uint8_t(error - MODBUS_ENOBASE);
         return reply;
     }
-    reply.why = result >= 0 ? "a reply of " + std::to_string(result) + " values instead of " +
-                                  std::to_string(expected)
-                            : Why(error, timeout);
-    if (result < 0 && (error == ECONNRESET || error == EPIPE)) {
-        reply.kind = Reply::Kind::Closed;
-        Close();
-    } else if (result < 0 && KeepsStreamAfter(error)) {
-        reply.kind = Reply::Kind::Failed;
-        modbus_flush(context_);
-    } else {
-        reply.kind = Reply::Kind::Lost;
-        Close();
-    }
+    reply.why = result >= 0 ? kDoesNotFit : Why(error, request, timeout);
+    const bool closed = result < 0 && (error == ECONNRESET || error == EPIPE);
+    reply.kind = closed ? Reply::Kind::Closed : Reply::Kind::Lost;
+    Close();
     return reply;
 }
 

@@ -1,7 +1,8 @@
 // A transport over a libmodbus context: the requests and the checks of their
-// replies are libmodbus's, the opening is the subclass's. TcpTransport makes
-// its context with modbus_new_tcp_pi; a serial line makes its own with
-// modbus_new_rtu and hands it over the same way.
+// replies are libmodbus's, the opening is the subclass's (TcpTransport makes
+// its context with modbus_new_tcp_pi). A request that fails, other than with
+// an exception reply, drops the connection: a late reply could be taken for
+// the next one's (Reply::Kind::Lost). Its failures read as Failures.h says.
 #pragma once
 
 #include "Transport.h"
@@ -30,13 +31,6 @@ protected:
     /// stretch a request to a timeout per byte.
     void Adopt(modbus_t* context);
     modbus_t* Context() const { return context_; }
-
-    /// Whether a request that failed with errno `error` (a failure, not an
-    /// exception reply) leaves the stream fit for the next request. No by
-    /// default: on TCP a late reply could be taken for the next one's, so the
-    /// connection is dropped (Reply::Kind::Lost). A serial line that flushes
-    /// its input can keep the port open after a timeout or a bad CRC.
-    virtual bool KeepsStreamAfter(int error);
 
 private:
     modbus_t* context_ = nullptr;

@@ -34,6 +34,14 @@ unsigned SpeedOf(std::uint32_t baud)
     return 0;
 }
 
+std::chrono::microseconds FrameSilence(std::uint32_t baud)
+{
+    using namespace std::chrono_literals;
+    if (baud > 19200)
+        return 1750us;
+    return std::chrono::microseconds(3500000ull * 11 / baud + 1);
+}
+
 bool IsBaudRate(std::uint32_t baud)
 {
     return SpeedOf(baud) != 0;

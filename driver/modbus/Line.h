@@ -25,6 +25,11 @@ struct Line
     bool operator==(const Line&) const = default;
 };
 
+/// The silence that ends a frame at `baud`, as units tell frames apart: 3.5
+/// characters of 11 bits, and 1.75 ms above 19200 baud, where the character
+/// time no longer bounds a unit's frame timer.
+std::chrono::microseconds FrameSilence(std::uint32_t baud);
+
 /// Whether the serial port can be set to `baud`: the rates termios names.
 bool IsBaudRate(std::uint32_t baud);
 

@@ -4,6 +4,7 @@
 #include "driver/Log.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace qelmodbus {
 
@@ -125,27 +126,39 @@ std::uint16_t Link::Receive(std::size_t unit, Function function, std::uint16_t a
                             std::uint16_t* word)
 {
     std::unique_lock lock(mutex_);
+    const auto now = steady_clock::now();
     const auto [at, first] = readings_.try_emplace(Key{unit, function, address});
     Reading& reading = at->second;
+    // A receive after the panel has asked for nothing for longer than a
+    // reading stays young (a Stop, then Active) finds only a reading too old
+    // to show, so it waits for a fresh one as the first receive does.
+    const bool fresh = first || now - reading.askedAt > Young();
+    reading.askedAt = now;
     // The link wakes only for news: a receive while a read is already due
     // costs the caller no more than the lock.
     if (!reading.wanted) {
         reading.wanted = true;
         wake_.notify_one();
     }
-    if (first && units_[unit].state != Unit::State::Down && !stopping_)
+    if (fresh && units_[unit].state != Unit::State::Down && !stopping_) {
+        const std::uint64_t ended = reading.ended;
         arrived_.wait_for(lock, settings_.firstReading,
-                          [&] { return reading.settled || stopping_; });
+                          [&] { return reading.ended != ended || stopping_; });
+    }
     if (units_[unit].state == Unit::State::Down)
         return kDown;
-    // A reading older than this means the link is stuck somewhere; it is
-    // no longer the board's.
-    const auto young = 2 * settings_.timeout + kRetryEvery;
-    if (reading.status == kOk && steady_clock::now() - reading.at <= young) {
+    if (reading.status == kOk && steady_clock::now() - reading.at <= Young()) {
         *word = reading.word;
         return kOk;
     }
     return reading.status == kRefused ? std::uint16_t(kRefused) : std::uint16_t(kStale);
+}
+
+steady_clock::duration Link::Young() const
+{
+    // A reading older than this means the link is stuck somewhere; it is
+    // no longer the board's.
+    return 2 * settings_.timeout + kRetryEvery;
 }
 
 bool Link::Due(std::size_t unit, steady_clock::time_point now) const
@@ -256,20 +269,25 @@ void Link::Run()
 Reply Link::Exchange(const Request& request, std::chrono::milliseconds timeout)
 {
     // A connection closed by the far end while idle, or as this request went
-    // out, is made again at once and the request repeated, once.
-    for (int attempt = 0;; ++attempt) {
+    // out, is made again at once and the request repeated, once. So is a
+    // reply spoilt on the way (noise on a serial line): it costs one more
+    // transaction, not the unit's second down.
+    bool reopened = false;
+    bool repeated = false;
+    while (true) {
         if (!transport_->StillOpen()) {
             const std::string why = transport_->Open(timeout);
             if (!why.empty())
                 return {Reply::Kind::Lost, 0, 0, why};
         }
         Reply reply = transport_->Transact(request, timeout);
-        if (reply.kind != Reply::Kind::Closed)
-            return reply;
-        if (attempt == 1) {
+        if (reply.kind == Reply::Kind::Closed && !std::exchange(reopened, true))
+            continue;
+        if (reply.kind == Reply::Kind::Garbled && !std::exchange(repeated, true))
+            continue;
+        if (reply.kind == Reply::Kind::Closed)
             reply.kind = Reply::Kind::Lost;
-            return reply;
-        }
+        return reply;
     }
 }
 
@@ -303,6 +321,7 @@ void Link::Handle(const Key& key, const Reply& reply)
         break;
     }
     case Reply::Kind::Failed:
+    case Reply::Kind::Garbled:
         GoDown(unit, reply.why);
         break;
     case Reply::Kind::Lost:
@@ -311,7 +330,7 @@ void Link::Handle(const Key& key, const Reply& reply)
         break;
     }
     if (read) {
-        readings_[key].settled = true;
+        ++readings_[key].ended;
         arrived_.notify_all();
     }
 }
@@ -333,7 +352,7 @@ void Link::GoDown(std::size_t unit, const std::string& why)
     for (auto& [key, reading] : readings_) {
         if (std::get<0>(key) == unit) {
             reading.status = kStale;
-            reading.settled = true;
+            ++reading.ended;
         }
     }
     arrived_.notify_all();

@@ -10,7 +10,9 @@
 // replaced by it, keeping its place in the queue.
 //
 // A unit that fails a request is down: one line says so, its calls fail at
-// once, and the link tries it again at most once a second. When it answers
+// once, and the link tries it again at most once a second. A reply that
+// fails its checks is first repeated once, at once: one reply spoilt by
+// noise costs one transaction. When it answers
 // again one line says it is back and, unless `restore` is off, the last word
 // given for each of its send addresses is written again, so its outputs
 // match what the panel shows. A connection the far end closed is opened
@@ -69,7 +71,8 @@ public:
                        std::uint16_t word);
     /// The freshest reading of `address` (a read Function) into *word: kOk,
     /// kDown, kRefused, or kStale when there is none young enough. The first
-    /// receive of an address waits up to `firstReading` for it.
+    /// receive of an address, and the first after a pause longer than a
+    /// reading stays young, waits up to `firstReading` for a fresh one.
     std::uint16_t Receive(std::size_t unit, Function function, std::uint16_t address,
                           std::uint16_t* word);
 
@@ -91,14 +94,17 @@ private:
     struct Reading
     {
         std::uint16_t word = 0;
-        std::uint16_t status = kStale;              // of the latest read that ended
-        std::chrono::steady_clock::time_point at{}; // when the latest good read ended
-        bool wanted = false;                        // asked for since the latest read began
-        bool settled = false;                       // a read of it has ended
+        std::uint16_t status = kStale;                   // of the latest read that ended
+        std::chrono::steady_clock::time_point at{};      // when the latest good read ended
+        bool wanted = false;                             // asked for since the latest read began
+        std::uint64_t ended = 0;                         // reads of it that have ended
+        std::chrono::steady_clock::time_point askedAt{}; // the latest receive
     };
     using Key = std::tuple<std::size_t, Function, std::uint16_t>; // unit, function, address
 
     void Run();
+    /// How long a reading may be shown after the read that made it.
+    std::chrono::steady_clock::duration Young() const;
     // The steps of Run, with mutex_ held.
     void Queue(const Key& key, std::uint16_t word);
     bool Due(std::size_t unit, std::chrono::steady_clock::time_point now) const;

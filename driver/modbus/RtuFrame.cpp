@@ -1,8 +1,7 @@
 #include "RtuFrame.h"
 
 #include "Crc16.h"
-
-#include <cstdio>
+#include "Failures.h"
 
 namespace qelmodbus {
 
@@ -23,17 +22,10 @@ std::uint16_t Get16(const std::uint8_t* bytes)
     return std::uint16_t(bytes[0] << 8 | bytes[1]);
 }
 
-std::string Hex(std::uint8_t byte)
-{
-    char text[8];
-    std::snprintf(text, sizeof text, "0x%02X", byte);
-    return text;
-}
-
 Reply Failure(std::string why)
 {
     Reply reply;
-    reply.kind = Reply::Kind::Failed;
+    reply.kind = Reply::Kind::Garbled;
     reply.why = std::move(why);
     return reply;
 }
@@ -85,13 +77,12 @@ std::size_t ReplyLength(const Request& request, const std::uint8_t* received, st
 Reply DecodeReply(const Request& request, const std::uint8_t* frame, std::size_t size)
 {
     if (size != ReplyLength(request, frame, size))
-        return Failure("a reply of " + std::to_string(size) + " bytes");
+        return Failure(kDoesNotFit);
     const std::uint16_t crc = Crc16(frame, size - 2);
     if (frame[size - 2] != (crc & 0xFF) || frame[size - 1] != (crc >> 8))
-        return Failure("a reply with a bad CRC");
+        return Failure(kBadCrc);
     if (frame[0] != request.unit)
-        return Failure("a reply from unit " + std::to_string(frame[0]) + " instead of " +
-                       std::to_string(request.unit));
+        return Failure(FromAnotherUnit(request.unit));
     const auto function = std::uint8_t(request.function);
     if (frame[1] == (function | kExceptionBit)) {
         Reply reply;
@@ -100,18 +91,18 @@ Reply DecodeReply(const Request& request, const std::uint8_t* frame, std::size_t
         return reply;
     }
     if (frame[1] != function)
-        return Failure("a reply with function " + Hex(frame[1]) + " to function " + Hex(function));
+        return Failure(kDoesNotFit);
     Reply reply;
     reply.kind = Reply::Kind::Ok;
     switch (request.function) {
     case Function::ReadInputBits:
         if (frame[2] != 2)
-            return Failure("a reply with byte count " + std::to_string(frame[2]) + " instead of 2");
+            return Failure(kDoesNotFit);
         reply.word = std::uint16_t(frame[3] | frame[4] << 8); // input address+n is bit n
         break;
     case Function::ReadInputRegisters:
         if (frame[2] != 2)
-            return Failure("a reply with byte count " + std::to_string(frame[2]) + " instead of 2");
+            return Failure(kDoesNotFit);
         reply.word = Get16(frame + 3);
         break;
     case Function::WriteRegister:
@@ -122,7 +113,7 @@ Reply DecodeReply(const Request& request, const std::uint8_t* frame, std::size_t
                                      : request.function == Function::WriteCoils  ? kBitsPerWord
                                                                                  : 1;
         if (Get16(frame + 2) != request.address || Get16(frame + 4) != echoed)
-            return Failure("a reply that does not echo the write");
+            return Failure(kDoesNotFit);
         break;
     }
     }

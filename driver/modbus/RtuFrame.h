@@ -27,7 +27,7 @@ constexpr std::size_t kLongestReply = 8;
 
 /// The reply in `frame` (exactly ReplyLength bytes) checked against the
 /// request: Ok with the word a read read, Refused with the exception code, or
-/// Failed with why it does not fit.
+/// Garbled with why it does not fit (Failures.h).
 Reply DecodeReply(const Request& request, const std::uint8_t* frame, std::size_t size);
 
 } // namespace qelmodbus

@@ -1,6 +1,6 @@
 #include "RtuOverTcpTransport.h"
 
-#include "RtuFrame.h"
+#include "RtuExchange.h"
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -13,31 +13,7 @@
 
 namespace qelmodbus {
 
-namespace {
-
 using std::chrono::steady_clock;
-
-int MsUntil(steady_clock::time_point by)
-{
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        by - steady_clock::now() + std::chrono::microseconds(999));
-    return left.count() > 0 ? int(left.count()) : 0;
-}
-
-std::string NoAnswer(std::chrono::milliseconds timeout)
-{
-    return "no answer within " + std::to_string(timeout.count()) + " ms";
-}
-
-Reply Outcome(Reply::Kind kind, std::string why)
-{
-    Reply reply;
-    reply.kind = kind;
-    reply.why = std::move(why);
-    return reply;
-}
-
-} // namespace
 
 RtuOverTcpTransport::RtuOverTcpTransport(std::string host, std::uint16_t port, Resolver resolve)
     : host_(std::move(host)), port_(port), lookup_(std::move(resolve))
@@ -153,74 +129,20 @@ bool RtuOverTcpTransport::StillOpen()
 Reply RtuOverTcpTransport::Transact(const Request& request, std::chrono::milliseconds timeout)
 {
     if (!IsOpen())
-        return Outcome(Reply::Kind::Lost, "not connected");
-    const auto by = steady_clock::now() + timeout;
+        return {Reply::Kind::Lost, 0, 0, "not connected"};
+    const std::string closed = "the server closed the connection";
     // A late reply to an earlier request must not pass for this one's.
     if (const Drained drained = Drain(); drained != Drained::Quiet) {
         Close();
-        return Outcome(drained == Drained::Closed ? Reply::Kind::Closed : Reply::Kind::Lost,
-                       "the server closed the connection");
+        return {drained == Drained::Closed ? Reply::Kind::Closed : Reply::Kind::Lost, 0, 0, closed};
     }
-    const std::vector<std::uint8_t> frame = EncodeRequest(request);
-    std::size_t sent = 0;
-    while (sent < frame.size()) {
-        const ssize_t wrote =
-            ::send(socket_, frame.data() + sent, frame.size() - sent, MSG_NOSIGNAL);
-        if (wrote > 0) {
-            sent += std::size_t(wrote);
-            continue;
-        }
-        const int error = errno;
-        if (error == EAGAIN || error == EINTR) {
-            pollfd entry{socket_, POLLOUT, 0};
-            if (::poll(&entry, 1, MsUntil(by)) > 0)
-                continue;
-            Close();
-            return Outcome(Reply::Kind::Lost, "the request could not be sent within " +
-                                                  std::to_string(timeout.count()) + " ms");
-        }
+    Reply reply = ExchangeRtu(socket_, request, timeout);
+    if (reply.kind == Reply::Kind::Lost || reply.kind == Reply::Kind::Closed) {
         Close();
-        return Outcome(error == EPIPE || error == ECONNRESET ? Reply::Kind::Closed
-                                                             : Reply::Kind::Lost,
-                       std::strerror(error));
+        if (reply.why.empty())
+            reply.why = closed;
     }
-
-    std::uint8_t reply[kLongestReply];
-    std::size_t have = 0;
-    // Never more than this reply's length is read: what follows is not ours.
-    while (have < ReplyLength(request, reply, have)) {
-        pollfd entry{socket_, POLLIN, 0};
-        const int ready = ::poll(&entry, 1, MsUntil(by));
-        if (ready == 0) {
-            return Outcome(Reply::Kind::Failed, have == 0
-                                                    ? NoAnswer(timeout)
-                                                    : "an incomplete reply within " +
-                                                          std::to_string(timeout.count()) + " ms");
-        }
-        if (ready < 0) {
-            if (errno == EINTR)
-                continue;
-            Close();
-            return Outcome(Reply::Kind::Lost, std::strerror(errno));
-        }
-        const ssize_t got =
-            ::recv(socket_, reply + have, ReplyLength(request, reply, have) - have, 0);
-        if (got > 0) {
-            have += std::size_t(got);
-            continue;
-        }
-        if (got == 0) {
-            Close();
-            return Outcome(Reply::Kind::Closed, "the server closed the connection");
-        }
-        const int error = errno;
-        if (error == EINTR || error == EAGAIN)
-            continue;
-        Close();
-        return Outcome(error == ECONNRESET ? Reply::Kind::Closed : Reply::Kind::Lost,
-                       std::strerror(error));
-    }
-    return DecodeReply(request, reply, have);
+    return reply;
 }
 
 void RtuOverTcpTransport::Interrupt()

@@ -1,6 +1,6 @@
 // RTU frames on a TCP connection: a serial device server that passes the
 // bytes between a TCP port and its serial line. libmodbus has no transport
-// for it; RtuFrame.h makes and checks the frames.
+// for it; RtuExchange.h carries the frames, as on a serial line.
 //
 // One request is in flight at a time, and RTU frames carry no transaction
 // number, so a late reply is told apart from the next one only by its

@@ -1,5 +1,7 @@
-// Modbus RTU on a serial line, through libmodbus's RTU backend on a port
-// this transport opens itself (SerialPort.h: exclusive, its failures named).
+// Modbus RTU on a serial line, on a port this transport opens itself
+// (SerialPort.h: exclusive, its failures named), its frames made and checked
+// as RTU over TCP's are (RtuExchange.h), so that each failure reads the same
+// on both.
 //
 // Every unit listed on the line shares this one transport, so their requests
 // go out one at a time. Before each request the line is quiet for at least
@@ -10,28 +12,26 @@
 // is closed, and opened again by its name at most once a second.
 #pragma once
 
-#include "ContextTransport.h"
 #include "Line.h"
 #include "SerialPort.h"
+#include "Transport.h"
 
 #include <chrono>
 
 namespace qelmodbus {
 
-class RtuTransport final : public ContextTransport
+class RtuTransport final : public Transport
 {
 public:
     explicit RtuTransport(Line line);
     ~RtuTransport() override;
 
     std::string Open(std::chrono::milliseconds timeout) override;
+    bool IsOpen() const override { return port_.IsOpen(); }
     /// False once the port has hung up; it is closed then.
     bool StillOpen() override;
     Reply Transact(const Request& request, std::chrono::milliseconds timeout) override;
     void Close() override;
-
-protected:
-    bool KeepsStreamAfter(int error) override;
 
 private:
     void Gone(const std::string& why);

@@ -135,9 +135,9 @@ tcflag_t SizeFlag(std::uint8_t dataBits)
     }
 }
 
-// Raw bytes, no flow control, no modem lines, the line's speed and framing;
-// reads return what has arrived (libmodbus waits with select).
-termios Raw(termios settings, const Line& line)
+} // namespace
+
+termios LineSettings(termios settings, const Line& line)
 {
     cfmakeraw(&settings);
     settings.c_cflag &= ~tcflag_t(CSIZE | PARENB | PARODD | CSTOPB | CRTSCTS | HUPCL);
@@ -155,6 +155,8 @@ termios Raw(termios settings, const Line& line)
     cfsetospeed(&settings, speed_t(SpeedOf(line.baud)));
     return settings;
 }
+
+namespace {
 
 // Why opening `device` failed with `error` (an errno), as the down line says it.
 std::string WhyNotOpened(const std::string& device, int error)
@@ -212,18 +214,24 @@ std::string SerialPort::Open(const Line& line, TimePoint now)
         ::close(fd);
         return Fail(now, std::move(why));
     };
+    // What the device is comes first: a lock taken on a device that is no
+    // terminal (/dev/null) would be a lock on a file other programs share.
+    termios saved{};
+    if (tcgetattr(fd, &saved) != 0)
+        return fail(device + " is not a serial port (" + std::strerror(errno) + ")");
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
         if (errno == EWOULDBLOCK)
             return fail(InUse(device, Holder(fd)));
         return fail("cannot lock " + device + ": " + std::strerror(errno));
     }
-    termios saved{};
+    // Read again now that the port is ours: the holder it was waiting for
+    // may have changed them.
     if (tcgetattr(fd, &saved) != 0)
         return fail(device + " is not a serial port (" + std::strerror(errno) + ")");
     // Only now, with the port ours, does anything about it change.
     if (ioctl(fd, TIOCEXCL) != 0)
         return fail("cannot take " + device + " exclusively: " + std::strerror(errno));
-    const termios wanted = Raw(saved, line);
+    const termios wanted = LineSettings(saved, line);
     termios set{};
     if (tcsetattr(fd, TCSANOW, &wanted) != 0 || tcgetattr(fd, &set) != 0 ||
         cfgetospeed(&set) != cfgetospeed(&wanted) ||

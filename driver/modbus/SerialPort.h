@@ -24,6 +24,11 @@
 
 namespace qelmodbus {
 
+/// `settings` (the port's own) made raw bytes, without flow control or
+/// modem lines, at `line`'s speed and framing (its parity checked on input);
+/// reads return what has arrived, without waiting.
+termios LineSettings(termios settings, const Line& line);
+
 class SerialPort
 {
 public:

@@ -23,6 +23,7 @@ std::string Result(const Request& request, const Reply& reply)
     case Reply::Kind::Refused:
         return "exception " + std::to_string(reply.exception);
     case Reply::Kind::Failed:
+    case Reply::Kind::Garbled:
         return "failed: " + reply.why;
     case Reply::Kind::Lost:
         return "lost: " + reply.why;

@@ -46,8 +46,11 @@ struct Reply
     enum class Kind {
         Ok,      // a reply that fits; `word` holds what a read read
         Refused, // a Modbus exception reply; `exception` is its code; the stream is intact
-        Failed,  // no usable reply, but the stream is intact and the transport stays open
-                 // (a silent unit or a bad CRC on a serial line)
+        Failed,  // no reply (a silent unit), but the stream is intact and the transport
+                 // stays open
+        Garbled, // a reply that fails its checks (a bad CRC, another unit, a wrong length,
+                 // part of one); the stream is intact, and the link repeats the request
+                 // once, at once, so that one reply spoilt by noise costs one transaction
         Lost,    // the connection is gone or in doubt; the transport has closed itself
         Closed,  // the far end closed the connection (reset, end of stream); the transport
                  // has closed itself, and the link opens it again and repeats the request
@@ -56,7 +59,7 @@ struct Reply
     Kind kind = Kind::Failed;
     std::uint16_t word = 0;
     std::uint8_t exception = 0;
-    std::string why; // for Failed and Lost: the reason, as the down line prints it
+    std::string why; // for Failed, Garbled and Lost: the reason, as the down line prints it
 };
 
 class Transport

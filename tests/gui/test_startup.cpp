@@ -49,3 +49,13 @@ INSTANTIATE_TEST_SUITE_P(Open, StartupTest, ::testing::ValuesIn(behaviour::kStar
                          [](const auto& info) { return behaviour::NameOf(info.param); });
 
 } // namespace
+
+// The window carries the program's icon, drawn from data/diodemo.svg, in the
+// title bar's and the task bar's sizes.
+TEST_F(PanelTest, TheWindowShowsTheProgramsIconInEverySize)
+{
+    Launch();
+    const QList<QSize> sizes = Window()->windowIcon().availableSizes();
+    for (int size : {16, 24, 32, 48, 64})
+        EXPECT_TRUE(sizes.contains(QSize(size, size))) << size << " px";
+}

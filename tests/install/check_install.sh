@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch prefix and checks what the loader and a
-# desktop find there: the program; the simulator's libqel.so under its plain
+# desktop find there: the program and qel; the simulator's libqel.so under its plain
 # soname, in the program's own directory rather than the prefix's library
-# directory, so that it claims no system-wide name; the program finding it
+# directory, so that it claims no system-wide name; both programs finding it
 # through its RUNPATH, and finding a board maker's libqel.so first wherever
 # the prefix keeps libraries or LD_LIBRARY_PATH names; a valid menu entry, an
 # icon that renders, the software centres' description, the documents and the manual page.
@@ -21,54 +21,73 @@ exe=$prefix/$bindir/diodemo
 lib=$prefix/$privatedir/libqel.so
 entry=$prefix/$datadir/applications/diodemo.desktop
 icon=$prefix/$datadir/icons/hicolor/scalable/apps/diodemo.svg
+sizes=(16 24 32 48 64 128 256)
+pngs=()
+for size in "${sizes[@]}"; do
+    pngs+=("$prefix/$datadir/icons/hicolor/${size}x$size/apps/diodemo.png")
+done
 metainfo=$prefix/$datadir/metainfo/org.example.diodemo.metainfo.xml
 docs=("$prefix/$docdir/"{README.md,copyright,changelog.gz,qel.conf.example}
-    "$prefix/$mandir/man1/"{diodemo,diodemo-modbus-demo}.1.gz)
+    "$prefix/$mandir/man1/"{diodemo,diodemo-modbus-demo,qel}.1.gz)
 # The README's pages, as the source tree has them.
 source=$(cd "$(dirname "$0")/../.." && pwd)
 for page in "$source"/docs/*.md "$source"/docs/*.png; do
     docs+=("$prefix/$docdir/docs/${page##*/}")
 done
 demo=$prefix/$bindir/diodemo-modbus-demo
+cli=$prefix/$bindir/qel
 
-expected=$(printf '%s\n' "$exe" "$demo" "$lib" "$entry" "$icon" "$metainfo" "${docs[@]}" | sort)
+expected=$(printf '%s\n' "$exe" "$demo" "$cli" "$lib" "$entry" "$icon" "${pngs[@]}" "$metainfo" \
+    "${docs[@]}" | sort)
 installed=$(find "$prefix" -type f | sort)
-check "installs exactly the program, the Modbus demo, the library, the menu entry, the icon, the metainfo, the documents and the manual page" \
+check "installs exactly the program, the Modbus demo, qel, the library, the menu entry, the icon, the metainfo, the documents and the manual page" \
     test "$installed" = "$expected"
 [ "$installed" = "$expected" ] || diff <(echo "$expected") <(echo "$installed") || true
 
 soname() { readelf -d "$1" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p'; }
 check "libqel.so has the plain soname libqel.so" test "$(soname "$lib")" = libqel.so
 
-runpath=$(readelf -d "$exe" | sed -n 's/.*(RUNPATH).*\[\(.*\)\]/\1/p')
 relative() { # every entry starts at the program
     local entry
     IFS=: read -ra entries <<<"$runpath"
     for entry in "${entries[@]}"; do [[ $entry == '$ORIGIN/'* ]] || return 1; done
 }
-check "its RUNPATH is relative to the program ($runpath)" relative
-check "its RUNPATH ends in its own directory" test "${runpath##*:}" = "\$ORIGIN/../$privatedir"
-
-# Which libqel.so the loader resolves: with nothing in the environment to help
-# it, then with a board maker's library in each of the prefix's library
-# directories (under /usr, the system's).
-resolved() { # resolved [ENV...]
-    env -u LD_LIBRARY_PATH -u LD_PRELOAD "$@" ldd "$exe" | awk '$1 == "libqel.so" { print $3 }'
-}
-loads() { # loads EXPECTED [ENV...]
-    local expected=$1
+# Which libqel.so the loader resolves for a program: with nothing in the
+# environment to help it, then with a board maker's library in each of the
+# prefix's library directories (under /usr, the system's).
+resolved() { # resolved PROGRAM [ENV...]
+    local program=$1
     shift
-    test "$(realpath -e "$(resolved "$@")" 2>/dev/null)" = "$(realpath "$expected")"
+    env -u LD_LIBRARY_PATH -u LD_PRELOAD "$@" ldd "$program" | awk '$1 == "libqel.so" { print $3 }'
 }
-check "the installed diodemo loads its own libqel.so" loads "$lib"
-for dir in "lib/$multiarch" lib; do
-    mkdir -p "$prefix/$dir"
-    cp "$board" "$prefix/$dir/libqel.so"
-    check "a board maker's libqel.so in $dir takes its place" loads "$prefix/$dir/libqel.so"
-    rm "$prefix/$dir/libqel.so"
+loads() { # loads PROGRAM EXPECTED [ENV...]
+    local program=$1 expected=$2
+    shift 2
+    test "$(realpath -e "$(resolved "$program" "$@")" 2>/dev/null)" = "$(realpath "$expected")"
+}
+# qel's board count: the board maker's library finds 3 boards, the simulator 1.
+counts() { # counts EXPECTED
+    test "$(env -u LD_LIBRARY_PATH -u LD_PRELOAD -u QEL_SIM_BOARDS "$cli" boards)" = "$1"
+}
+for program in "$exe" "$cli"; do
+    name=${program##*/}
+    runpath=$(readelf -d "$program" | sed -n 's/.*(RUNPATH).*\[\(.*\)\]/\1/p')
+    check "the RUNPATH of $name is relative to it ($runpath)" relative
+    check "the RUNPATH of $name ends in its own directory" \
+        test "${runpath##*:}" = "\$ORIGIN/../$privatedir"
+    check "the installed $name loads its own libqel.so" loads "$program" "$lib"
+    for dir in "lib/$multiarch" lib; do
+        mkdir -p "$prefix/$dir"
+        cp "$board" "$prefix/$dir/libqel.so"
+        check "a board maker's libqel.so in $dir takes its place for $name" \
+            loads "$program" "$prefix/$dir/libqel.so"
+        [ "$program" != "$cli" ] || check "qel counts that library's boards" counts 3
+        rm "$prefix/$dir/libqel.so"
+    done
+    check "so does one named by LD_LIBRARY_PATH for $name" \
+        loads "$program" "$board" LD_LIBRARY_PATH="$(dirname "$board")"
 done
-check "so does one named by LD_LIBRARY_PATH" \
-    loads "$board" LD_LIBRARY_PATH="$(dirname "$board")"
+check "qel counts the simulator's board" counts 1
 
 check "the menu entry is valid" desktop-file-validate "$entry"
 check "the menu entry starts diodemo" grep -qx 'Exec=diodemo' "$entry"
@@ -77,5 +96,11 @@ check "the metainfo launches the menu entry" \
     grep -q '<launchable type="desktop-id">diodemo.desktop</launchable>' "$metainfo"
 renders() { rsvg-convert --width 48 --height 48 "$1" >/dev/null; }
 check "the icon renders" renders "$icon"
+png_size() { /usr/bin/python3 -c 'import struct, sys
+print("%dx%d" % struct.unpack(">II", open(sys.argv[1], "rb").read()[16:24]))' "$1"; }
+for size in "${sizes[@]}"; do
+    check "the ${size}x$size icon is that size" \
+        test "$(png_size "$prefix/$datadir/icons/hicolor/${size}x$size/apps/diodemo.png")" = "${size}x$size"
+done
 
 exit $failed

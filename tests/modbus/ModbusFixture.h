@@ -6,6 +6,7 @@
 #include "driver/QEL.h"
 #include "support/DriverRead.h"
 #include "support/SavedVariable.h"
+#include "support/StderrCapture.h"
 
 #include <QTest>
 #include <algorithm>
@@ -73,4 +74,27 @@ inline constexpr std::optional<std::uint16_t> kNoReading = std::nullopt;
 inline auto Reads(std::uint16_t board, std::uint16_t port, std::uint16_t ra)
 {
     return [=] { return Read(board, port, ra); };
+}
+
+/// Waits (at most 5 s) until what `capture` has caught is `expected`, then
+/// ends the capture. The links print from their own threads, each line a
+/// moment after what it reports (a reading back, a call failing) is seen.
+inline ::testing::AssertionResult Printed(StderrCapture& capture, const std::string& expected)
+{
+    WaitFor([&] { return capture.SoFar() == expected; });
+    const std::string text = capture.Text();
+    if (text == expected)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "printed\n" << text << "not\n" << expected;
+}
+
+/// Waits (at most 5 s) until `capture` has caught `lines` lines, then ends
+/// the capture and gives its text.
+inline std::string PrintedLines(StderrCapture& capture, std::size_t lines)
+{
+    WaitFor([&] {
+        const std::string text = capture.SoFar();
+        return std::size_t(std::count(text.begin(), text.end(), '\n')) >= lines;
+    });
+    return capture.Text();
 }

@@ -108,6 +108,10 @@ public:
         return Command("nonzero " + std::to_string(unit) + " " + table);
     }
     void Reply(const char* mode) { Command(std::string("reply ") + mode); }
+    /// The next reply only as `mode` says; normal again after it.
+    void ReplyOnce(const char* mode) { Command(std::string("reply ") + mode + " once"); }
+    /// How many replies went out other than normal.
+    int Spoilt() { return Count("spoilt"); }
     /// Every request answered with exception `code` from now on ("reply normal" ends it).
     void Refuse(int code) { Command("refuse " + std::to_string(code)); }
     /// Every reply held `ms` milliseconds from now on.

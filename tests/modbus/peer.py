@@ -15,12 +15,19 @@ then answers one command per line on stdin with one line on stdout:
                                      short (the reply less its last byte),
                                      count (a wrong byte count), tid (another
                                      transaction id), function (another
-                                     function code), trickle (the reply a
-                                     byte at a time, 20 ms apart)
+                                     function code), unit (as from another
+                                     unit), trickle (the reply a byte at a
+                                     time, 20 ms apart)
+    reply MODE once                  the next reply only, then normal again
+    spoilt                           replies sent other than normal so far
     refuse CODE                      answer every request with exception CODE
                                      (6: server busy, 11: gateway target
                                      failed to respond) ("ok")
     delay MS                         hold every reply MS milliseconds ("ok")
+    hold UNIT                        keep every request to UNIT, unanswered,
+                                     until released ("ok")
+    release UNIT                     pass the requests kept on ("ok")
+    held                             requests kept so far
     close                            close every open connection, as a module
                                      dropping idle ones does ("ok" once closed)
     requests                         requests received so far
@@ -56,12 +63,16 @@ from pymodbus.server import StartAsyncTcpServer
 SIZE = 256
 # Each table by the function code that reads it: how a slave context names its tables.
 TABLES = {"co": 1, "di": 2, "hr": 3, "ir": 4}
-MODES = {"normal", "exception", "silent", "drop", "short", "count", "tid", "function", "trickle"}
+MODES = {"normal", "exception", "silent", "drop", "short", "count", "tid", "function", "unit", "trickle"}
 TRICKLE_GAP_S = 0.02
 
 
 class Peer:
     mode = "normal"
+    once = False  # the mode is for the next reply only
+    spoilt = 0
+    holding = set()  # units whose requests wait for a release
+    held = 0
     code = 0
     delay_s = 0.0
     loop = None
@@ -97,7 +108,19 @@ def Mangled(frame, mode):
         data[0:2] = struct.pack(">H", (struct.unpack(">H", frame[0:2])[0] + 1) & 0xFFFF)
     elif mode == "function":
         data[7] = 0x2B if data[7] != 0x2B else 0x2C
+    elif mode == "unit":
+        data[6] = (data[6] + 1) & 0xFF
     return bytes(data)
+
+
+def TakeMode():
+    """The mode for the reply about to go out, counted when it spoils it."""
+    mode = Peer.mode
+    if mode not in ("normal", "exception"):
+        Peer.spoilt += 1
+        if Peer.once:
+            Peer.mode, Peer.once = "normal", False
+    return mode
 
 
 async def Frame(reader):
@@ -144,12 +167,16 @@ def Relay(upstream):
                 request = await Frame(reader)
                 if request is None:
                     break
+                if request[6] in Peer.holding:
+                    Peer.held += 1
+                    while request[6] in Peer.holding:
+                        await asyncio.sleep(0.01)
                 server_writer.write(request)
                 await server_writer.drain()
                 reply = await Frame(server_reader)
                 if Peer.delay_s > 0:
                     await asyncio.sleep(Peer.delay_s)
-                if reply is None or not await Send(writer, reply, Peer.mode):
+                if reply is None or not await Send(writer, reply, TakeMode()):
                     break
         except ConnectionError:
             pass
@@ -193,13 +220,18 @@ def Answer(line, context):
             return " ".join(str(int(v)) for v in slave.getValues(table, int(args[2]), int(args[3])))
         values = slave.getValues(table, 0, SIZE)
         return " ".join(f"{a}={int(v)}" for a, v in enumerate(values) if v)
-    if command == "reply" and args and args[0] in MODES:
-        Peer.mode = args[0]
+    if command == "reply" and args and args[0] in MODES and args[1:] in ([], ["once"]):
+        Peer.mode, Peer.once = args[0], args[1:] == ["once"]
         return "ok"
     if command == "refuse" and len(args) == 1:
         Peer.code = int(args[0])
         Peer.mode = "refuse"
         return "ok"
+    if command in ("hold", "release") and len(args) == 1:
+        (Peer.holding.add if command == "hold" else Peer.holding.discard)(int(args[0]))
+        return "ok"
+    if command == "held":
+        return str(Peer.held)
     if command == "delay" and len(args) == 1:
         Peer.delay_s = int(args[0]) / 1000
         return "ok"
@@ -212,6 +244,8 @@ def Answer(line, context):
         return " ".join(str(code) for code in sorted(Peer.functions))
     if command == "connections":
         return str(Peer.connections)
+    if command == "spoilt":
+        return str(Peer.spoilt)
     return "error: unknown command " + line
 
 

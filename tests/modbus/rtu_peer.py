@@ -12,6 +12,9 @@ peer.py's normal, exception and silent, and for RTU frames:
     crc      the reply with its CRC's last byte wrong
     unit     the reply as from another unit, its CRC right
     short    the reply less its last byte
+    count    the reply with a wrong byte count or echo, its CRC right
+    function the reply with another function code, its CRC right
+    noise    a stray byte before the reply, as noise on the line makes
     drop     on TCP, the connection closed at the next request
 
 A unit not listed in --units never answers, as a silent unit on a line.
@@ -35,7 +38,7 @@ from pymodbus.server import StartAsyncSerialServer, StartAsyncTcpServer  # noqa:
 from pymodbus.utilities import computeCRC  # noqa: E402
 
 # peer.py takes these reply modes too from now on; the ones it has mean the same.
-peer.MODES.update({"crc", "unit", "short", "drop"})
+peer.MODES.update({"crc", "unit", "short", "count", "function", "noise", "drop"})
 
 
 def WithCrc(body):
@@ -45,7 +48,7 @@ def WithCrc(body):
 def Manipulated(response):
     """pymodbus's response as the RTU frame the current mode sends."""
     frame = WithCrc(struct.pack(">BB", response.unit_id, response.function_code) + response.encode())
-    mode = peer.Peer.mode
+    mode = peer.TakeMode()
     if mode in ("silent", "drop"):
         frame = b""
     elif mode == "crc":
@@ -54,6 +57,12 @@ def Manipulated(response):
         frame = WithCrc(bytes([(frame[0] + 1) & 0xFF]) + frame[1:-2])
     elif mode == "short":
         frame = frame[:-1]
+    elif mode == "count":
+        frame = WithCrc(frame[:2] + bytes([(frame[2] + 1) & 0xFF]) + frame[3:-2])
+    elif mode == "function":
+        frame = WithCrc(frame[:1] + bytes([frame[1] ^ 0x40]) + frame[2:-2])
+    elif mode == "noise":
+        frame = b"\xff" + frame
     return frame, True  # sent as it is
 
 

@@ -4,7 +4,9 @@
 // pace of reconnect attempts, and two modules that fail independently.
 #include "ModbusFixture.h"
 #include "ModbusPeer.h"
+#include "driver/modbus/Link.h"
 #include "driver/modbus/Status.h"
+#include "driver/modbus/TcpTransport.h"
 #include "support/ClosedPort.h"
 #include "support/StderrCapture.h"
 
@@ -17,6 +19,7 @@
 #include <poll.h>
 #include <string>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -53,10 +56,11 @@ TEST_F(ModbusFailureTest, AReplyThatDoesNotFitFailsTheCallAndTheModuleRecovers)
         {"silent", "no answer within 50 ms"},
         // Every byte within the timeout of the one before, the whole reply not.
         {"trickle", "no answer within 50 ms"},
-        {"drop", ""},
-        {"count", ""},
-        {"tid", ""},
-        {"function", ""},
+        {"drop", "Connection reset by peer"},
+        // A byte count larger than the reply's is waited for.
+        {"count", "no answer within 50 ms"},
+        {"tid", "a reply that does not fit the request"},
+        {"function", "a reply that does not fit the request"},
     };
     ModbusPeer peer;
     Open(peer.Entry());
@@ -72,14 +76,8 @@ TEST_F(ModbusFailureTest, AReplyThatDoesNotFitFailsTheCallAndTheModuleRecovers)
         EXPECT_EQ(Read(0, 0, 8), std::nullopt);
         peer.Reply("normal");
         EXPECT_TRUE(Becomes(Reads(0, 0, 8), Word(0x1001)));
-        const std::string printed = capture.Text();
-        EXPECT_EQ(Lines(printed), 2) << printed;
-        EXPECT_NE(printed.find("qel-modbus: board 0 (" + peer.Entry() + ") is down: " + m.why),
-                  std::string::npos)
-            << printed;
-        EXPECT_NE(printed.find("qel-modbus: board 0 (" + peer.Entry() + ") is back\n"),
-                  std::string::npos)
-            << printed;
+        const std::string name = "qel-modbus: board 0 (" + peer.Entry() + ")";
+        EXPECT_TRUE(Printed(capture, name + " is down: " + m.why + "\n" + name + " is back\n"));
     }
     // Writes go through on the same connection as reads.
     ASSERT_EQ(QEL_SendSABoard(0, 0, 0, 0x00F0), 0);
@@ -162,9 +160,37 @@ TEST_F(ModbusFailureTest, AConnectionTheModuleClosedIsMadeAgainWithoutLosingAnyt
             EXPECT_EQ(Read(0, 0, 8), 0x0042);
             QTest::qWait(2);
         }
-        EXPECT_EQ(peer.Connections(), 1 + 2 * round);
+        // The reads gave the reading they found; the new connection comes with the next.
+        EXPECT_TRUE(Becomes([&] { return peer.Connections(); }, 1 + 2 * round));
     }
     EXPECT_EQ(capture.Text(), "");
+}
+
+// Active after a 3 s Stop, against a module that closed the idle connection
+// meanwhile: the first receive waits for the reading the new connection
+// brings, and shows the module's inputs as they are now, not a grey tick.
+// The link's own promise (a first reading within 20 ms) is bench_modbus's to
+// measure; here it may wait long, as a loaded machine needs.
+TEST_F(ModbusFailureTest, TheFirstReceiveAfterAPauseShowsTheModulesInputs)
+{
+    ModbusPeer peer;
+    peer.SetBits("di", 0, 0x0081);
+    qelmodbus::Link link(std::make_unique<qelmodbus::TcpTransport>("127.0.0.1", peer.Port()),
+                         {.timeout = 50ms, .firstReading = 5s});
+    const std::size_t unit = link.AddUnit("board 0", peer.Entry(), 1);
+    link.Start();
+    const auto receive = [&](std::uint16_t* word) {
+        return link.Receive(unit, qelmodbus::Function::ReadInputBits, 0, word);
+    };
+    std::uint16_t word = 0;
+    ASSERT_EQ(receive(&word), 0);
+    EXPECT_EQ(word, 0x0081);
+    std::this_thread::sleep_for(3s); // stopped
+    peer.CloseConnections();
+    peer.SetBits("di", 0, 0x0118);
+    EXPECT_EQ(receive(&word), 0) << "a grey first tick";
+    EXPECT_EQ(word, 0x0118);
+    EXPECT_EQ(peer.Connections(), 2);
 }
 
 // A port that nothing listens on: an unreachable module opens, and its calls fail.
@@ -181,7 +207,8 @@ TEST_F(ModbusFailureTest, AnUnreachableModuleOpensAndFailsItsCallsWithOneLine)
         EXPECT_EQ(QEL_SendSABoard(0, 0, 0, 1), qelmodbus::kDown);
         QTest::qWait(10);
     }
-    EXPECT_EQ(capture.Text(), "qel-modbus: board 0 (" + entry + ") is down: Connection refused\n");
+    EXPECT_TRUE(
+        Printed(capture, "qel-modbus: board 0 (" + entry + ") is down: Connection refused\n"));
 }
 
 /// A loopback listener that never accepts, its accept queue filled by the
@@ -248,8 +275,8 @@ TEST_F(ModbusFailureTest, AConnectThatGetsNoAnswerFailsWithinTheTimeout)
         Becomes([] { return QEL_SendSABoard(0, 0, 0, 1); }, std::uint16_t(qelmodbus::kDown)));
     // The timeout and a margin for a loaded machine, well short of two.
     EXPECT_LT(steady_clock::now() - start, 300ms) << "the connect is not bounded by the timeout";
-    EXPECT_EQ(capture.Text(),
-              "qel-modbus: board 0 (" + entry + ") is down: no connection within 200 ms\n");
+    EXPECT_TRUE(Printed(capture, "qel-modbus: board 0 (" + entry +
+                                     ") is down: no connection within 200 ms\n"));
 }
 
 // A module down is tried again once a second, not at every call: against a
@@ -272,7 +299,8 @@ TEST_F(ModbusFailureTest, ADownModuleIsTriedAgainAtMostOncePerSecond)
     EXPECT_LE(connections, 2 * 4);
     peer.Reply("normal");
     EXPECT_TRUE(Becomes(Reads(0, 0, 8), Word(0)));
-    EXPECT_EQ(Lines(capture.Text()), 2) << capture.Text(); // down, back
+    const std::string printed = PrintedLines(capture, 2); // down, back
+    EXPECT_EQ(Lines(printed), 2) << printed;
 }
 
 TEST_F(ModbusFailureTest, TwoModulesAreBoardsZeroAndOneAndFailIndependently)
@@ -297,8 +325,35 @@ TEST_F(ModbusFailureTest, TwoModulesAreBoardsZeroAndOneAndFailIndependently)
     EXPECT_EQ(Read(0, 0, 8), 0x0101) << "board 0 went down with board 1";
     ASSERT_EQ(QEL_SendSABoard(0, 0, 0, 0x0010), 0);
     EXPECT_TRUE(Becomes(Coils(first), std::string("4=1")));
-    EXPECT_EQ(capture.Text().rfind("qel-modbus: board 1 (", 0), 0) << capture.Text();
-    EXPECT_EQ(Lines(capture.Text()), 1) << capture.Text();
+    const std::string printed = PrintedLines(capture, 1);
+    EXPECT_EQ(printed.rfind("qel-modbus: board 1 (", 0), 0) << printed;
+    EXPECT_EQ(Lines(printed), 1) << printed;
+}
+
+// Two entries for one gateway's units (one host and port) are two modules,
+// each with a link and a connection of its own: while a request to one unit
+// waits for its answer, the other unit's words still go out. (The units
+// behind one serial device server share its connection, as its one line.)
+TEST_F(ModbusFailureTest, TwoUnitsOfOneGatewayDoNotWaitForEachOther)
+{
+    ModbusPeer peer(0, "127.0.0.1", "1,2");
+    peer.SetBits("di", 0, 0x0001, 1);
+    peer.SetBits("di", 0, 0x0002, 2);
+    timeout.Set("10000");
+    Open(peer.Entry(1) + "," + peer.Entry(2));
+    EXPECT_TRUE(Becomes(Reads(0, 0, 8), Word(0x0001)));
+    EXPECT_TRUE(Becomes(Reads(1, 0, 8), Word(0x0002)));
+    EXPECT_EQ(peer.Connections(), 2);
+    peer.Command("hold 2");
+    EXPECT_TRUE(WaitFor([&] {
+        Read(1, 0, 8);
+        return peer.Command("held") == "1";
+    }));
+    ASSERT_EQ(QEL_SendSABoard(0, 0, 0, 0x00A5), 0);
+    EXPECT_TRUE(Becomes([&] { return peer.Bits("co", 0, 1); }, 0x00A5))
+        << "unit 1 waited for unit 2's answer";
+    peer.Command("release 2");
+    EXPECT_TRUE(Becomes(Reads(1, 0, 8), Word(0x0002)));
 }
 
 std::size_t OpenDescriptors()

@@ -5,6 +5,7 @@
 // the close. No Qt and no peer process, so that the thread sanitizer
 // (./dev tsan) sees every access the link's thread and the caller make.
 #include "driver/modbus/Link.h"
+#include "driver/modbus/Status.h"
 
 #include <atomic>
 #include <chrono>
@@ -215,6 +216,46 @@ TEST_F(LinkTest, AReceiveGivesTheFreshestReadingAndAsksForTheNext)
     Receive(0, &word);
     ASSERT_TRUE(Made(2));
     EXPECT_TRUE(Eventually([&] { return Receive(0, &word) == 0 && word == 0x4321; })) << word;
+}
+
+// After the panel has asked for nothing for longer than a reading stays
+// young (2 timeouts and a second; a Stop, then Active), the first receive
+// is a first receive again: it waits for a fresh reading, up to
+// `firstReading`, and only then says stale, rather than at once.
+TEST_F(LinkTest, TheFirstReceiveAfterAPauseWaitsForAFreshReading)
+{
+    const struct
+    {
+        bool held; // the read after the pause does not end in time
+        std::chrono::milliseconds firstReading;
+    } cases[] = {{true, 300ms}, {false, 5s}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.held ? "held" : "answered");
+        script = std::make_shared<Script>();
+        script->inputs[0] = 0x1234;
+        Start({.timeout = 10ms, .firstReading = c.firstReading});
+        std::uint16_t word = 0;
+        ASSERT_TRUE(Eventually([&] { return Receive(0, &word) == 0 && word == 0x1234; }));
+        std::this_thread::sleep_for(1100ms); // the pause, past the 1.02 s a reading stays young
+        {
+            std::lock_guard lock(script->mutex);
+            script->inputs[0] = 0x4321;
+        }
+        Hold(c.held);
+        const auto start = std::chrono::steady_clock::now();
+        const std::uint16_t status = Receive(0, &word);
+        const auto waited = std::chrono::steady_clock::now() - start;
+        if (c.held) {
+            EXPECT_EQ(status, qelmodbus::kStale);
+            EXPECT_GE(waited, c.firstReading) << "said stale without waiting";
+            Hold(false);
+            EXPECT_TRUE(Eventually([&] { return Receive(0, &word) == 0 && word == 0x4321; }));
+        } else {
+            EXPECT_EQ(status, 0) << "the old reading's staleness, not a fresh reading";
+            EXPECT_EQ(word, 0x4321);
+        }
+        link.reset();
+    }
 }
 
 // The far end closed the connection: opened again at once and the request

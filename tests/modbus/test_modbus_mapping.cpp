@@ -153,7 +153,7 @@ TEST_F(ModbusMappingTest, AnExceptionReplyFailsTheCallNamesItAndKeepsTheModuleUp
         EXPECT_TRUE(Becomes(Coils, std::string("16=1 17=1")));
         // The coils can land before the link has read the reply that says so.
         EXPECT_TRUE(Becomes([] { return QEL_SendSABoard(0, 0, 1, 0x0003); }, std::uint16_t(0)));
-        const std::string printed = capture.Text();
+        const std::string printed = PrintedLines(capture, 4);
         const std::string board = "qel-modbus: board 0 (" + peer.Entry() + ") ";
         for (const std::string& line : {
                  "refuses reading discrete inputs 0-15: " + std::string(c.name),

@@ -154,8 +154,8 @@ TEST_F(ModbusNameTest, ANameThatDoesNotResolveFailsItsModuleButNotTheOthers)
     ASSERT_EQ(backend.Send(1, 0, 0, 0x0001), 0);
     EXPECT_TRUE(Becomes([&] { return peer.NonZero("co"); }, std::string("0=1")));
     EXPECT_EQ(BackendReads(backend, 0)(), std::nullopt);
-    EXPECT_EQ(capture.Text(), "qel-modbus: board 0 (" + unresolved +
-                                  ") is down: nosuch.example does not resolve: not found\n");
+    EXPECT_TRUE(Printed(capture, "qel-modbus: board 0 (" + unresolved +
+                                     ") is down: nosuch.example does not resolve: not found\n"));
 }
 
 // A name that resolves only after the open: the module comes up at a later
@@ -187,10 +187,31 @@ TEST_F(ModbusNameTest, ANameThatResolvesLaterComesUpAtALaterAttempt)
     EXPECT_TRUE(Becomes(reads, Word(0x0FF0)));
     EXPECT_EQ(resolver.Lookups("module.example"), lookups);
     const std::string name = "board 0 (module.example:" + std::to_string(peer.Port()) + "/1";
-    EXPECT_EQ(capture.Text(), "qel-modbus: " + name +
-                                  ") is down: module.example does not resolve: not found\n"
-                                  "qel-modbus: " +
-                                  name + " at 127.0.0.1) is back\n");
+    EXPECT_TRUE(Printed(capture, "qel-modbus: " + name +
+                                     ") is down: module.example does not resolve: not found\n"
+                                     "qel-modbus: " +
+                                     name + " at 127.0.0.1) is back\n"));
+}
+
+// A name whose every address failed is looked up again at the next attempt,
+// as a module moved to another address is found only so: the old address
+// is not tried for ever.
+TEST_F(ModbusNameTest, ANameWhoseAddressesAllFailedIsLookedUpAgain)
+{
+    ModbusPeer peer; // on 127.0.0.1 only: nothing listens on 127.0.0.2 at its port
+    peer.SetBits("di", 0, 0x0A0A);
+    TestResolver resolver;
+    resolver.Answer("module.example", {"127.0.0.2"});
+    StderrCapture capture;
+    qelmodbus::ModbusBackend backend(Modules({{"module.example", peer.Port(), 1}}),
+                                     resolver.Resolver());
+    EXPECT_TRUE(Becomes([&] { return backend.Send(0, 0, 0, 1); }, std::uint16_t(qelmodbus::kDown)));
+    resolver.Answer("module.example", {"127.0.0.1"}); // the module has moved
+    EXPECT_TRUE(Becomes(BackendReads(backend, 0), Word(0x0A0A)));
+    EXPECT_GE(resolver.Lookups("module.example"), 2);
+    const std::string name = "board 0 (module.example:" + std::to_string(peer.Port()) + "/1";
+    EXPECT_TRUE(Printed(capture, "qel-modbus: " + name + ") is down: Connection refused\n" +
+                                     "qel-modbus: " + name + " at 127.0.0.1) is back\n"));
 }
 
 // A name server that never answers: the calls return at once, the other

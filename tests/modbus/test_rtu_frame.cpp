@@ -68,7 +68,7 @@ struct ReplyCase
     Reply::Kind kind;
     std::uint16_t word; // for Ok
     std::uint8_t code;  // for Refused
-    std::string why;    // for Failed
+    std::string why;    // for Garbled
 };
 
 TEST(RtuFrameTest, AReplyIsTakenOnlyWhenItFitsTheRequestExactly)
@@ -79,6 +79,7 @@ TEST(RtuFrameTest, AReplyIsTakenOnlyWhenItFitsTheRequestExactly)
     const Request hold{2, Function::WriteRegister, 9, 0xBEEF};
     const Request list{2, Function::WriteRegisters, 0x0109, 0xBEEF};
     using K = Reply::Kind;
+    const std::string kFits = "a reply that does not fit the request";
     const ReplyCase cases[] = {
         {"inputs", bits, {0x11, 0x02, 0x02, 0x00, 0xAA, 0xF8, 0x04}, K::Ok, 0xAA00, 0, ""},
         {"a register", reg, WithCrc({0x01, 0x04, 0x02, 0x12, 0x34}), K::Ok, 0x1234, 0, ""},
@@ -91,46 +92,44 @@ TEST(RtuFrameTest, AReplyIsTakenOnlyWhenItFitsTheRequestExactly)
         {"a bad CRC",
          bits,
          {0x11, 0x02, 0x02, 0x00, 0xAA, 0xF8, 0x05},
-         K::Failed,
+         K::Garbled,
          0,
          0,
          "a reply with a bad CRC"},
         {"a bad CRC on an exception",
          reg,
          {0x01, 0x84, 0x02, 0xC2, 0xC2},
-         K::Failed,
+         K::Garbled,
          0,
          0,
          "a reply with a bad CRC"},
-        {"another unit", reg, WithCrc({0x02, 0x04, 0x02, 0x12, 0x34}), K::Failed, 0, 0,
-         "a reply from unit 2 instead of 1"},
-        {"another function", reg, WithCrc({0x01, 0x03, 0x02, 0x12, 0x34}), K::Failed, 0, 0,
-         "a reply with function 0x03 to function 0x04"},
-        {"another function's exception", reg, WithCrc({0x01, 0x83, 0x02}), K::Failed, 0, 0,
-         "a reply with function 0x83 to function 0x04"},
-        {"a wrong byte count", reg, WithCrc({0x01, 0x04, 0x04, 0x12, 0x34}), K::Failed, 0, 0,
-         "a reply with byte count 4 instead of 2"},
-        {"a wrong echo address", hold, WithCrc({0x02, 0x06, 0x00, 0x08, 0xBE, 0xEF}), K::Failed, 0,
-         0, "a reply that does not echo the write"},
-        {"a wrong echo value", hold, WithCrc({0x02, 0x06, 0x00, 0x09, 0xBE, 0xEE}), K::Failed, 0, 0,
-         "a reply that does not echo the write"},
-        {"a wrong coil count", coils, WithCrc({0x02, 0x0F, 0x00, 0x10, 0x00, 0x08}), K::Failed, 0,
-         0, "a reply that does not echo the write"},
+        {"another unit", reg, WithCrc({0x02, 0x04, 0x02, 0x12, 0x34}), K::Garbled, 0, 0,
+         "a reply from a unit other than 1"},
+        {"another function", reg, WithCrc({0x01, 0x03, 0x02, 0x12, 0x34}), K::Garbled, 0, 0, kFits},
+        {"another function's exception", reg, WithCrc({0x01, 0x83, 0x02}), K::Garbled, 0, 0, kFits},
+        {"a wrong byte count on inputs", bits, WithCrc({0x11, 0x02, 0x03, 0x00, 0xAA}), K::Garbled,
+         0, 0, kFits},
+        {"a wrong byte count", reg, WithCrc({0x01, 0x04, 0x04, 0x12, 0x34}), K::Garbled, 0, 0,
+         kFits},
+        {"a wrong echo address", hold, WithCrc({0x02, 0x06, 0x00, 0x08, 0xBE, 0xEF}), K::Garbled, 0,
+         0, kFits},
+        {"a wrong echo value", hold, WithCrc({0x02, 0x06, 0x00, 0x09, 0xBE, 0xEE}), K::Garbled, 0,
+         0, kFits},
+        {"a wrong coil count", coils, WithCrc({0x02, 0x0F, 0x00, 0x10, 0x00, 0x08}), K::Garbled, 0,
+         0, kFits},
         {"a wrong list echo address", list, WithCrc({0x02, 0x10, 0x00, 0x09, 0x00, 0x01}),
-         K::Failed, 0, 0, "a reply that does not echo the write"},
+         K::Garbled, 0, 0, kFits},
         {"a list echo of the value, as 0x06's", list, WithCrc({0x02, 0x10, 0x01, 0x09, 0xBE, 0xEF}),
-         K::Failed, 0, 0, "a reply that does not echo the write"},
-        {"a wrong list count", list, WithCrc({0x02, 0x10, 0x01, 0x09, 0x00, 0x02}), K::Failed, 0, 0,
-         "a reply that does not echo the write"},
+         K::Garbled, 0, 0, kFits},
+        {"a wrong list count", list, WithCrc({0x02, 0x10, 0x01, 0x09, 0x00, 0x02}), K::Garbled, 0,
+         0, kFits},
         {"a bad CRC on a list echo", list, WithCrc({0x02, 0x10, 0x01, 0x09, 0x00, 0x01}, 1),
-         K::Failed, 0, 0, "a reply with a bad CRC"},
+         K::Garbled, 0, 0, "a reply with a bad CRC"},
         {"a list refused", list, WithCrc({0x02, 0x90, 0x01}), K::Refused, 0, 1, ""},
-        {"a list echo as 0x06's", list, WithCrc({0x02, 0x06, 0x01, 0x09, 0xBE, 0xEF}), K::Failed, 0,
-         0, "a reply with function 0x06 to function 0x10"},
-        {"too short", reg, WithCrc({0x01, 0x04, 0x02, 0x12}), K::Failed, 0, 0,
-         "a reply of 6 bytes"},
-        {"too long", reg, WithCrc({0x01, 0x04, 0x02, 0x12, 0x34, 0x56}), K::Failed, 0, 0,
-         "a reply of 8 bytes"},
+        {"a list echo as 0x06's", list, WithCrc({0x02, 0x06, 0x01, 0x09, 0xBE, 0xEF}), K::Garbled,
+         0, 0, kFits},
+        {"too short", reg, WithCrc({0x01, 0x04, 0x02, 0x12}), K::Garbled, 0, 0, kFits},
+        {"too long", reg, WithCrc({0x01, 0x04, 0x02, 0x12, 0x34, 0x56}), K::Garbled, 0, 0, kFits},
     };
     for (const ReplyCase& c : cases) {
         SCOPED_TRACE(c.what);

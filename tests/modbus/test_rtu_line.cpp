@@ -105,35 +105,36 @@ TEST_F(RtuLineTest, ASilentUnitFailsAloneAndThePortStaysOpen)
                            ") is down: no answer within 300 ms\n");
 }
 
-TEST_F(RtuLineTest, RepliesThatDoNotFitFailWithoutReopeningThePort)
+// Noise on a line now and then spoils a reply: the request is made once more
+// at once, so the panel, reading as it ticks, never sees the unit down, and
+// nothing is printed. (Replies spoilt every time: test_modbus_wording.)
+TEST_F(RtuLineTest, OneSpoiltReplyCostsOneTransactionAndNoGreyTick)
 {
-    SerialLine line("rtu-crc");
+    SerialLine line("rtu-spoilt");
     const auto peer = ServeOn(line, "1");
     ASSERT_TRUE(peer->Running());
     peer->SetBits("di", 0, 0x0003);
-    const struct
-    {
-        const char* mode;
-        const char* why;
-    } cases[] = {
-        {"crc", "Invalid CRC"},
-        {"unit", "Response not from requested slave"},
-        {"short", "no answer within 300 ms"},
-    };
+    StderrCapture capture;
     Open(Entry(line));
-    EXPECT_TRUE(ReadsBecome(0, 0, 8, 0x0003));
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.mode);
-        StderrCapture capture;
-        peer->Reply(c.mode);
-        EXPECT_TRUE(ReadsBecome(0, 0, 8, std::nullopt));
-        peer->Reply("normal");
-        EXPECT_TRUE(ReadsBecome(0, 0, 8, 0x0003));
-        const std::string name = "qel-modbus: board 0 (unit 1 on " + line.Near() + ")";
-        EXPECT_EQ(capture.Text(), name + " is down: " + c.why + "\n" + name + " is back\n");
-        EXPECT_TRUE(line.Running()) << "the port was closed";
+    ASSERT_TRUE(ReadsBecome(0, 0, 8, 0x0003));
+    for (const char* mode : {"crc", "noise", "unit", "short", "count", "function"}) {
+        SCOPED_TRACE(mode);
+        const int spoilt = peer->Spoilt();
+        peer->ReplyOnce(mode);
+        // Until the spoilt reply has gone out and two requests more have
+        // been answered: the repeat, and a read after it.
+        int requests = -1;
+        EXPECT_TRUE(WaitFor([&] {
+            EXPECT_EQ(Read(0, 0, 8), 0x0003) << "a grey tick";
+            if (requests < 0 && peer->Spoilt() > spoilt)
+                requests = peer->Requests();
+            return requests >= 0 && peer->Requests() >= requests + 2;
+        }));
+        EXPECT_EQ(peer->Spoilt(), spoilt + 1);
     }
+    EXPECT_TRUE(line.Running()) << "the port was closed";
     QEL_DriverClose();
+    EXPECT_EQ(capture.Text(), "");
 }
 
 TEST_F(RtuLineTest, APortAnotherProgramHoldsIsInUseUntilItLetsGo)

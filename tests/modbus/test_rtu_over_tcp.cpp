@@ -1,7 +1,8 @@
 // RTU frames on TCP, as serial device servers carry them, against pymodbus's
 // TCP server with its RTU framer: where words land, units behind one server
-// sharing its one connection, and each kind of bad reply failing only its
-// request, with what the library prints for it.
+// sharing its one connection, a silent unit and a refusing one failing only
+// their requests, with what the library prints for them. Each kind of bad
+// reply, and its words, is in test_modbus_wording.
 #include "RtuFixture.h"
 #include "driver/modbus/ModbusBackend.h"
 #include "driver/modbus/Settings.h"
@@ -81,33 +82,6 @@ TEST_F(RtuOverTcpTest, ASilentUnitFailsAloneAndKeepsTheConnection)
     EXPECT_EQ(peer.Connections(), 1);
     QEL_DriverClose();
     EXPECT_EQ(capture.Text(), Name(1, 9) + " is down: no answer within 300 ms\n");
-}
-
-TEST_F(RtuOverTcpTest, RepliesThatDoNotFitFailWithoutDroppingTheConnection)
-{
-    peer.SetBits("di", 0, 0x0003);
-    const struct
-    {
-        const char* mode;
-        const char* why;
-    } cases[] = {
-        {"crc", "a reply with a bad CRC"},
-        {"unit", "a reply from unit 2 instead of 1"},
-        {"short", "an incomplete reply within 300 ms"},
-    };
-    Open(Entry(1));
-    EXPECT_TRUE(ReadsBecome(0, 0, 8, 0x0003));
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.mode);
-        StderrCapture capture;
-        peer.Reply(c.mode);
-        EXPECT_TRUE(ReadsBecome(0, 0, 8, std::nullopt));
-        peer.Reply("normal");
-        EXPECT_TRUE(ReadsBecome(0, 0, 8, 0x0003));
-        EXPECT_EQ(capture.Text(),
-                  Name(0, 1) + " is down: " + c.why + "\n" + Name(0, 1) + " is back\n");
-    }
-    EXPECT_EQ(peer.Connections(), 1);
 }
 
 TEST_F(RtuOverTcpTest, AnExceptionReplyRefusesTheRequestAndKeepsTheUnitUp)

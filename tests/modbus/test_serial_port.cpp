@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <thread>
 
 namespace {
@@ -105,6 +106,47 @@ TEST(SerialPortTest, OpensTheLineAsListedAndPutsItsSettingsBackAtClose)
     }
 }
 
+// What each framing sets in the settings the port is given, from settings
+// that have every framing flag set: a pseudo-terminal keeps 8N1 whatever it
+// is told (below), so parity is checked here, even and odd each its own.
+TEST(SerialPortTest, EachFramingSetsItsOwnTermiosFlags)
+{
+    const tcflag_t kFraming = CSIZE | PARENB | PARODD | CSTOPB | CRTSCTS;
+    const struct
+    {
+        std::uint8_t dataBits;
+        char parity;
+        std::uint8_t stopBits;
+        tcflag_t frame; // CSIZE, PARENB, PARODD, CSTOPB, CRTSCTS
+        bool checked;   // INPCK: a parity error is not taken as data
+    } cases[] = {
+        {8, 'N', 1, CS8, false},
+        {8, 'E', 1, CS8 | PARENB, true},
+        {8, 'O', 1, CS8 | PARENB | PARODD, true},
+        {7, 'E', 2, CS7 | PARENB | CSTOPB, true},
+        {7, 'O', 1, CS7 | PARENB | PARODD, true},
+        {8, 'N', 2, CS8 | CSTOPB, false},
+        {5, 'N', 1, CS5, false},
+        {6, 'E', 1, CS6 | PARENB, true},
+    };
+    termios all{};
+    all.c_cflag = kFraming | HUPCL;
+    all.c_iflag = INPCK | IXON | IXOFF;
+    for (const auto& c : cases) {
+        const Line line{"/dev/ttyS0", 19200, c.dataBits, c.parity, c.stopBits};
+        SCOPED_TRACE(line.Format());
+        for (const termios& from : {termios{}, all}) {
+            const termios set = qelmodbus::LineSettings(from, line);
+            EXPECT_EQ(set.c_cflag & kFraming, c.frame);
+            EXPECT_EQ((set.c_iflag & INPCK) != 0, c.checked);
+            EXPECT_EQ(set.c_cflag & (CLOCAL | CREAD | HUPCL), tcflag_t(CLOCAL | CREAD));
+            EXPECT_EQ(set.c_iflag & (IXON | IXOFF), 0u);
+            EXPECT_EQ(cfgetospeed(&set), B19200);
+            EXPECT_EQ(cfgetispeed(&set), B19200);
+        }
+    }
+}
+
 // Linux's pseudo-terminals keep 8 data bits and no parity whatever they are
 // told, as some adapters refuse settings they lack: the port is not used
 // with settings other than the line's.
@@ -156,6 +198,17 @@ TEST(SerialPortTest, APortAnotherProgramHoldsIsInUseAndLeftAsItWas)
     }
 }
 
+// A character device that is no terminal, of the test's own: a node for
+// /dev/null's device in `dir`, so that a lock on it is on no file other runs
+// share; or, where the test may make no node, /dev/null itself, which the
+// port must then never lock.
+std::string NoTerminal(const std::string& dir, bool* own)
+{
+    const std::string node = dir + "serial-port-null";
+    *own = ::mknod(node.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0;
+    return *own ? node : "/dev/null";
+}
+
 TEST(SerialPortTest, WhatIsNoSerialPortIsNeverSetUp)
 {
     const TempDir temp;
@@ -167,6 +220,8 @@ TEST(SerialPortTest, WhatIsNoSerialPortIsNeverSetUp)
     FILE* f = std::fopen(file.c_str(), "w");
     ASSERT_NE(f, nullptr);
     std::fclose(f);
+    bool own = false;
+    const std::string null = NoTerminal(dir, &own);
     const struct
     {
         std::string device;
@@ -175,12 +230,23 @@ TEST(SerialPortTest, WhatIsNoSerialPortIsNeverSetUp)
         {dir + "no-such-port", dir + "no-such-port does not exist (is the adapter plugged in?)"},
         {file, file + " is not a serial port (not a character device)"},
         {fifo, fifo + " is not a serial port (not a character device)"},
-        {"/dev/null", "/dev/null is not a serial port (Inappropriate ioctl for device)"},
+        {null, null + " is not a serial port (Inappropriate ioctl for device)"},
     };
     for (const auto& c : cases) {
         SerialPort port;
         EXPECT_EQ(port.Open(Line{c.device}, Clock::now()), c.why);
         EXPECT_FALSE(port.IsOpen());
+    }
+    // What the device is is known before the port would lock it: another
+    // program's lock on it changes nothing.
+    if (own) {
+        {
+            PortHolder holder(null);
+            SerialPort port;
+            EXPECT_EQ(port.Open(Line{null}, Clock::now()),
+                      null + " is not a serial port (Inappropriate ioctl for device)");
+        }
+        ::unlink(null.c_str());
     }
     ::unlink(file.c_str());
     ::unlink(fifo.c_str());

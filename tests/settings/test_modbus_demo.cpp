@@ -10,6 +10,7 @@
 #include <chrono>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <memory>
 #include <poll.h>
 #include <regex>
 #include <string>
@@ -158,6 +159,36 @@ TEST(ModbusDemoTest, AWordSentComesBackAsTheInputsUntilCtrlC)
         EXPECT_NE(demo.ReadUntil(std::regex("Stopped"), std::chrono::seconds(1)).find("Stopped."),
                   std::string::npos);
     }
+}
+
+// Stopped with Ctrl+C while a panel was connected, the demo can be started
+// again on its port at once: the connections it closed, waiting out their
+// time on that port, do not keep it from listening there.
+TEST(ModbusDemoTest, ItServesItsPortAgainAtOnceAfterCtrlC)
+{
+    const std::regex line("QEL_MODBUS=127\\.0\\.0\\.1:([0-9]+)/1 ");
+    std::smatch match;
+    auto demo = std::make_unique<Demo>("--port 0");
+    std::string said = demo->ReadUntil(line, std::chrono::seconds(20));
+    ASSERT_TRUE(std::regex_search(said, match, line)) << said;
+    const std::string port = match[1].str();
+
+    const TempDir dir;
+    SavedVariable modules("QEL_MODBUS", nullptr);
+    SavedVariable timeout("QEL_MODBUS_TIMEOUT_MS", "2000");
+    SavedVariable config(
+        "QEL_CONFIG",
+        dir.Write("qel.conf", "[module]\naddress = 127.0.0.1:" + port + "/1\n").c_str());
+    std::uint16_t boards = 0;
+    ASSERT_EQ(QEL_DriverInit(&boards), 0);
+    EXPECT_EQ(QEL_SendSABoard(0, 0, 0, 0x0101), 0);
+    EXPECT_EQ(ReadBack(0, 8, 0x0101), 0x0101); // connected
+    EXPECT_EQ(demo->Interrupt(), 0);
+
+    demo = std::make_unique<Demo>(("--port " + port).c_str());
+    said = demo->ReadUntil(line, std::chrono::seconds(20));
+    EXPECT_TRUE(std::regex_search(said, match, line) && match[1].str() == port) << said;
+    QEL_DriverClose();
 }
 
 } // namespace

@@ -78,6 +78,13 @@ TEST_F(OffsetsTest, AnOffsetWhoseWordsDoNotFitFailsTheOpen)
         {"QEL_MODBUS_INPUT_REGISTERS", "0,65521",
          "qel-modbus: QEL_MODBUS_INPUT_REGISTERS='0,65521': entry 2 '65521' is not a protocol "
          "address from 0 to 65520 (the panel's 16 words from it must fit below 65536)\n"},
+        // The 16th register of 65521 would be 65536: address 0.
+        {"QEL_MODBUS_HOLDING_REGISTERS", "65521",
+         "qel-modbus: QEL_MODBUS_HOLDING_REGISTERS='65521': entry 1 '65521' is not a protocol "
+         "address from 0 to 65520 (the panel's 16 words from it must fit below 65536)\n"},
+        {"QEL_MODBUS_DISCRETE_INPUTS", ",65281",
+         "qel-modbus: QEL_MODBUS_DISCRETE_INPUTS=',65281': entry 2 '65281' is not a protocol "
+         "address from 0 to 65280 (the panel's 16 words from it must fit below 65536)\n"},
         {"QEL_MODBUS_HOLDING_REGISTERS", "1,2,3",
          "qel-modbus: QEL_MODBUS_HOLDING_REGISTERS='1,2,3': more entries than the 2 modules\n"},
     };

@@ -41,6 +41,24 @@ public:
         return text;
     }
 
+#ifndef _WIN32 // POSIX only; the Windows suites have no thread that prints
+    /// Everything written so far, the capture going on: for waiting until a
+    /// line another thread writes is there.
+    std::string SoFar() const
+    {
+        if (file_ == nullptr || saved_ < 0)
+            return {};
+        std::fflush(stderr);
+        std::string text;
+        char buffer[4096];
+        // pread leaves the offset that standard error writes at alone.
+        for (ssize_t n;
+             (n = ::pread(::fileno(file_), buffer, sizeof buffer, off_t(text.size()))) > 0;)
+            text.append(buffer, std::size_t(n));
+        return text;
+    }
+#endif
+
 private:
     void Restore()
     {

@@ -9,7 +9,7 @@ set -eu
 objdump=$1
 shift
 # The DLLs every Windows installation has, in lower case, one a word.
-system=" kernel32.dll user32.dll gdi32.dll comctl32.dll comdlg32.dll advapi32.dll shell32.dll ole32.dll oleaut32.dll uxtheme.dll msvcrt.dll imm32.dll winmm.dll "
+system=" kernel32.dll user32.dll gdi32.dll comctl32.dll comdlg32.dll advapi32.dll shell32.dll ole32.dll oleaut32.dll uxtheme.dll msvcrt.dll imm32.dll winmm.dll version.dll "
 failed=0
 while [ $# -ge 2 ]; do
     file=$1 others=$2

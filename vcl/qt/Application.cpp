@@ -8,13 +8,44 @@
 #include "vcl/qt/Native.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QIcon>
+#include <QImage>
 #include <QPalette>
+#include <QPixmap>
+#include <QResource>
 #include <QStyle>
 #include <QStyleFactory>
+#include <cmath>
+
+// The icons' resource, compiled into the library (vcl/qt/port.cmake).
+static void InitIconResource()
+{
+    Q_INIT_RESOURCE(icons);
+}
 
 namespace vcl::qt {
 
 namespace {
+
+// The program's icon for every window, in each size drawn at build time:
+// square RGBA rows, stored uncompressed, so taken where they lie.
+QIcon ProgramIcon()
+{
+    InitIconResource();
+    QIcon icon;
+    const QDir dir(u":/diodemo/icons"_qs);
+    for (const QString& name : dir.entryList(QDir::Files)) {
+        const QResource pixels(dir.filePath(name));
+        const int side = int(std::lround(std::sqrt(double(pixels.size()) / 4)));
+        if (pixels.compressionAlgorithm() != QResource::NoCompression ||
+            qint64(side) * side * 4 != pixels.size())
+            continue;
+        icon.addPixmap(QPixmap::fromImage(
+            QImage(pixels.data(), side, side, 4 * side, QImage::Format_RGBA8888)));
+    }
+    return icon;
+}
 
 // The toolkit's dispatch, with a last guard: an exception that escapes a
 // handler's own guard is shown as any other instead of ending the program.
@@ -51,6 +82,7 @@ public:
         for (auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
             palette.setColor(QPalette::Disabled, role, QColor(128, 128, 128));
         QApplication::setPalette(palette);
+        QApplication::setWindowIcon(ProgramIcon());
         // A program whose own faces are damaged still runs, in the machine's
         // faces, after saying so.
         Guard([] { LoadShippedFonts(); });

@@ -37,3 +37,31 @@ target_sources(diodemo_vcl PRIVATE ${font_resources})
 # libqel.so first if it came before them.
 add_library(diodemo_vcl_toolkit INTERFACE)
 target_link_libraries(diodemo_vcl_toolkit INTERFACE $<LINK_ONLY:Qt6::Widgets>)
+# The program's icon, drawn from data/diodemo.svg at build time in the sizes
+# desktops ask for: the hicolor theme's PNGs beside the SVG (installed by
+# app/), and, inside the library as the faces are, the windows' icon in the
+# title bar's and the task bar's sizes, 16 to 64 px, as raw pixels
+# (cmake/png-pixels.py): reading the first image through Qt probes every
+# image-format plugin, about 4 M instructions at every start.
+find_program(DIODEMO_PYTHON3 python3 REQUIRED)
+set(icon_dir ${CMAKE_CURRENT_BINARY_DIR}/icons)
+diodemo_icon_pngs(icon_pngs ${icon_dir} 16 24 32 48 64 128 256)
+set(icon_entries "")
+set(icon_pixels "")
+foreach(size 16 24 32 48 64)
+    set(pixels ${icon_dir}/diodemo-${size}.rgba)
+    add_custom_command(OUTPUT ${pixels}
+        COMMAND ${DIODEMO_PYTHON3} -I ${PROJECT_SOURCE_DIR}/cmake/png-pixels.py
+                ${icon_dir}/diodemo-${size}.png ${pixels}
+        DEPENDS ${icon_dir}/diodemo-${size}.png ${PROJECT_SOURCE_DIR}/cmake/png-pixels.py VERBATIM)
+    list(APPEND icon_pixels ${pixels})
+    string(APPEND icon_entries
+           "    <file compression-algorithm=\"none\">diodemo-${size}.rgba</file>\n")
+endforeach()
+file(CONFIGURE OUTPUT ${icon_dir}/icons.qrc CONTENT
+     "<!DOCTYPE RCC>\n<RCC version=\"1.0\">\n<qresource prefix=\"/diodemo/icons\">\n${icon_entries}</qresource>\n</RCC>\n")
+qt_add_resources(icon_resources ${icon_dir}/icons.qrc)
+target_sources(diodemo_vcl PRIVATE ${icon_resources})
+# All of them built, for the install to find.
+add_custom_target(diodemo_icon_pngs ALL DEPENDS ${icon_pngs})
+set(DIODEMO_ICON_PNGS ${icon_pngs} PARENT_SCOPE)

@@ -69,7 +69,13 @@ public:
         if (window == nullptr || window->Closed())
             return;
         bool ended = false;
-        window->onClosed = [&ended] { ended = true; };
+        // A close sent from another program (SendMessage) runs inside
+        // GetMessageW, which then goes on waiting for a posted message: one
+        // is posted, so that the loop sees the end at once.
+        window->onClosed = [&ended] {
+            ended = true;
+            PostThreadMessageW(GetCurrentThreadId(), WM_NULL, 0, 0);
+        };
         mainWindow = window->Window();
         Guarded([&] { mainForm.Show(); });
         MSG msg;

@@ -25,7 +25,12 @@ void RegisterClassOnce()
     cls.lpfnWndProc = FormWindow::Proc;
     cls.hInstance = GetModuleHandleW(nullptr);
     cls.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    // The program's icon (app/diodemo.rc), with its own small size for the
+    // title bar rather than the large one shrunk.
     cls.hIcon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1));
+    cls.hIconSm = static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1),
+                                                IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                                GetSystemMetrics(SM_CYSMICON), 0));
     if (cls.hIcon == nullptr)
         cls.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
     cls.lpszClassName = kClassName;

@@ -49,10 +49,7 @@ def main(program, dll):
     check = window.Checks()
     work = tempfile.mkdtemp()
     try:
-        exe = window.install(program, dll, work)
-        record = os.path.join(work, "calls.txt")
-        env = dict(os.environ, DIODEMO_QEL_RECORD="Z:" + record.replace("/", "\\"))
-        panel = window.Panel(exe, env)
+        panel, record = window.recorded(program, dll, work)
 
         picture = window.screenshot()
         for name, (point, colour) in GROUPS.items():
@@ -73,8 +70,7 @@ def main(program, dll):
         status, output = panel.wait()
         check("exit status", status, 0)
 
-        with open(record) as log:
-            calls = [line.strip() for line in log if line.strip()]
+        calls = window.calls(record)
         check("the driver calls but the ticks' receives",
               [call for call in calls if not call.startswith("QEL_ReceiveRABoard")], [
                   "QEL_DriverInit",

@@ -54,11 +54,14 @@ def geometry(window):
 def client_origin(picture, frame):
     """The screen point of the client area's top left: the first pixel of
     the form's colour along a row and a column that cross only the frame and
-    the form (the left margin beside the output group, the gap above it)."""
+    the form (the left margin beside the output group; the gap above the
+    groups, in the middle of the window, clear of the title bar's icon, which
+    has the form's colour too)."""
     left, top, width, height = frame
     x = next(x for x in range(left, left + width)
              if picture.pixel(x, top + height // 2) == FORM_COLOUR)
-    y = next(y for y in range(top, top + height) if picture.pixel(x + 5, y) == FORM_COLOUR)
+    middle = (x + left + width) // 2
+    y = next(y for y in range(top, top + height) if picture.pixel(middle, y) == FORM_COLOUR)
     return x, y
 
 
@@ -125,3 +128,17 @@ def install(program, dll, work):
     shutil.copy(program, os.path.join(work, "diodemo.exe"))
     shutil.copy(dll, os.path.join(work, "QEL.DLL"))
     return os.path.join(work, "diodemo.exe")
+
+
+def recorded(program, dll, work):
+    """The program started beside the recording stand-in in `work`; returns
+    the panel and the file the stand-in writes each call to."""
+    record = os.path.join(work, "calls.txt")
+    env = dict(os.environ, DIODEMO_QEL_RECORD="Z:" + record.replace("/", "\\"))
+    return Panel(install(program, dll, work), env), record
+
+
+def calls(record):
+    """The calls a recording stand-in wrote, one a line."""
+    with open(record) as log:
+        return [line.strip() for line in log if line.strip()]
