@@ -1,7 +1,8 @@
 // Slow and silent modules hold no call into the library: the panel's thread
-// only queues words and takes readings, whatever the link waits for. The
-// bound asserted is far below the module's delay (a tenth of it), so that a
-// busy machine cannot make it fail; the figures themselves are bench/'s.
+// only queues words and takes readings, whatever the link waits for. A call
+// that waited for the module would take all of its delay; the bound asserted
+// is half of it, which tells the two apart and leaves a call that a busy
+// machine preempted room to finish. The figures themselves are bench/'s.
 #include "ModbusFixture.h"
 #include "ModbusPeer.h"
 #include "driver/modbus/Settings.h"
@@ -71,7 +72,7 @@ TEST_F(ModbusSlowTest, ASlowOrSilentModuleHoldsNoCall)
         const auto firstTook = steady_clock::now() - first;
         std::uint16_t last = 0;
         const Calls calls = Drive(2s, &last);
-        const auto bound = std::chrono::milliseconds(c.delayMs) / 10;
+        const auto bound = std::chrono::milliseconds(c.delayMs) / 2;
         EXPECT_LT(firstTook, 20ms + bound); // the first reading's wait, and no more
         EXPECT_LT(calls.longest, bound)
             << std::chrono::duration<double, std::milli>(calls.longest).count() << " ms";

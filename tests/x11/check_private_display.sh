@@ -1,7 +1,8 @@
 #!/bin/sh
 # The private-display launcher: the command's status comes back, the X server
-# and the session bus are there for the command, and everything it started is
-# gone afterwards, whether the command ended or the launcher was stopped.
+# (one that keeps what a client leaves for the next) and the session bus are
+# there for the command, and everything it started is gone afterwards,
+# whether the command ended or the launcher was stopped.
 #
 #   check_private_display.sh PATH/TO/private-display
 set -eu
@@ -37,6 +38,10 @@ status=0
     echo "$PRIVATE_DISPLAY_XVFB_PID" >"$0/xvfb"
     echo "${DBUS_SESSION_BUS_ADDRESS#unix:path=}" | cut -d, -f1 >"$0/bus"
     xdotool getdisplaygeometry >/dev/null || exit 90
+    # What one client leaves on the root window is there for the next one:
+    # the server does not reset when its last client goes.
+    xprop -root -f DIODEMO_KEPT 8s -set DIODEMO_KEPT yes || exit 92
+    [ "$(xprop -root DIODEMO_KEPT)" = "DIODEMO_KEPT(STRING) = \"yes\"" ] || exit 92
     dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
         org.freedesktop.DBus.GetId >/dev/null || exit 91
     exit 7' "$work" || status=$?

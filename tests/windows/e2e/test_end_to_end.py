@@ -8,7 +8,6 @@ import os
 import shutil
 import sys
 import tempfile
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import window  # noqa: E402
@@ -30,9 +29,14 @@ def indicator(n):
     return 19 + 43 + 26 * (n % 8) + 7, 130 + 39 + 39 * (n // 8) + 12
 
 
+RECEIVE = "QEL_ReceiveRABoard 0 0 8"
+RED, BLACK = (255, 0, 0), (0, 0, 0)
+
+
 def collapse(calls):
     """The calls with each run of receives as one line: how many ticks fall
-    between two clicks is the timer's business, what they read is not."""
+    between two clicks (none at all, on a busy machine) is the timer's
+    business, what they read is not."""
     out = []
     for call in calls:
         if call.startswith("QEL_ReceiveRABoard") and out and out[-1] == call + " ...":
@@ -55,27 +59,36 @@ def main(program, dll):
         panel.click_middle(*BUTTON1)           # Active: the image twice
         panel.click_middle(*CHECKBOX1)         # output 0: 0x0001
         panel.key("Tab", "space")              # the next box, output 1: 0x0003
-        time.sleep(0.5)                        # ticks read the word back
-        picture = window.screenshot()
-        check("spIn00, lit", panel.pixel(picture, *indicator(0)), (255, 0, 0))
-        check("spIn01, lit", panel.pixel(picture, *indicator(1)), (255, 0, 0))
-        check("spIn02, unlit", panel.pixel(picture, *indicator(2)), (0, 0, 0))
+        # Ticks read the word back: inputs 0 and 1 light.
+        picture = window.screenshot_when(lambda picture: all(
+            panel.pixel(picture, *indicator(n)) == RED for n in (0, 1)))
+        check("spIn00, lit", panel.pixel(picture, *indicator(0)), RED)
+        check("spIn01, lit", panel.pixel(picture, *indicator(1)), RED)
+        check("spIn02, unlit", panel.pixel(picture, *indicator(2)), BLACK)
         panel.click_middle(*BUTTON1)           # Stop
         panel.click_middle(*BUTTON2)           # Exit
         status, output = panel.wait()
         check("exit status", status, 0)
 
-        check("the driver calls", collapse(window.calls(record)), [
-            "QEL_DriverInit",
-            "QEL_SendSABoard 0 0 0 0x0000",
-            "QEL_SendSABoard 0 0 0 0x0000",
-            "QEL_ReceiveRABoard 0 0 8 ...",
-            "QEL_SendSABoard 0 0 0 0x0001",
-            "QEL_ReceiveRABoard 0 0 8 ...",
-            "QEL_SendSABoard 0 0 0 0x0003",
-            "QEL_ReceiveRABoard 0 0 8 ...",
-            "QEL_DriverClose",
-        ])
+        calls = window.calls(record)
+        check("the driver calls but the ticks' receives",
+              [call for call in calls if not call.startswith("QEL_ReceiveRABoard")], [
+                  "QEL_DriverInit",
+                  "QEL_SendSABoard 0 0 0 0x0000",
+                  "QEL_SendSABoard 0 0 0 0x0000",
+                  "QEL_SendSABoard 0 0 0 0x0001",
+                  "QEL_SendSABoard 0 0 0 0x0003",
+                  "QEL_DriverClose",
+              ])
+        check("what the ticks read", sorted({call for call in calls
+                                             if call.startswith("QEL_ReceiveRABoard")}), [RECEIVE])
+        # The ticks start after the start-up's image, and read the last word
+        # back before the close.
+        check("the calls from the start", calls[:3], ["QEL_DriverInit",
+                                                      "QEL_SendSABoard 0 0 0 0x0000",
+                                                      "QEL_SendSABoard 0 0 0 0x0000"])
+        check("the calls to the close", collapse(calls)[-3:],
+              ["QEL_SendSABoard 0 0 0 0x0003", RECEIVE + " ...", "QEL_DriverClose"])
         if check.failures:
             picture.png(os.path.join(os.environ.get("TMPDIR", "/tmp"), "diodemo-e2e.png"))
     finally:

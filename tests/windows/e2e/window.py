@@ -31,6 +31,17 @@ def screenshot():
         return xwd.load(dump.name)
 
 
+def screenshot_when(condition, timeout=60):
+    """The first screenshot that `condition` holds for, polled; the last one
+    taken when none does within `timeout` seconds, for the checks to report."""
+    end = time.monotonic() + timeout
+    while True:
+        picture = screenshot()
+        if condition(picture) or time.monotonic() > end:
+            return picture
+        time.sleep(0.1)
+
+
 def geometry(window):
     """(left, top, width, height) of the window with the frame Wine draws."""
     values = {}
