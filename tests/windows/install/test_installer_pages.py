@@ -73,7 +73,9 @@ def main(setup, version, closer):
         case.check("the installer's status", installer.wait(timeout=120), 0)
         silent.wait_for(diodemo_shown, "the finish page to start diodemo")
 
-        subprocess.run(["wine", install.path("uninstall.exe")], timeout=120, check=True)
+        # Not on this test's output: a program left behind would hold it open.
+        subprocess.run(["wine", install.path("uninstall.exe")], timeout=120, check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         silent.wait_for(lambda: windows_named(uninstall_title), "the uninstaller's window")
         press(uninstall_title, "Return")  # the confirm page's Uninstall
         silent.wait_for(lambda: len(windows_named(uninstall_title)) == 2,
@@ -82,11 +84,22 @@ def main(setup, version, closer):
                    os.path.isfile(install.path("diodemo.exe")), True)
         subprocess.run(["wine", closer, "post"], timeout=120, check=True)
         silent.wait_for(lambda: not diodemo_shown(), "diodemo to end")
-        press(uninstall_title, "Return")  # Retry
-        silent.wait_for(lambda: silent.registry("HKLM") is None, "the uninstall")
+        # Retry, on the box; pressed again while the box is still up, since a
+        # key that reaches it before it has the focus is lost.
+        def retried():
+            found = windows_named(uninstall_title)
+            if len(found) == 2:
+                try:
+                    window.xdotool("windowfocus", "--sync", found[-1])
+                    window.xdotool("key", "Return")
+                except subprocess.CalledProcessError:
+                    pass  # the box went meanwhile
+            return silent.registry("HKLM") is None
+        silent.wait_for(retried, "the uninstall")
         silent.wait_for(lambda: not os.path.exists(install.path("uninstall.exe")),
                         "the uninstaller's own removal")
-        press(uninstall_title, "Return")  # Close
+        if windows_named(uninstall_title):
+            press(uninstall_title, "Return")  # Close
         silent.wait_for(lambda: not windows_named(uninstall_title), "the uninstaller to end")
         case.left_as_found(before, "an install and uninstall through their pages")
     except Exception as error:
