@@ -4,9 +4,9 @@
 // from the component's description, and the peer reports what the user did
 // by calling the shared class's Do... entry points (TButton::DoClick, ...).
 //
-// A port defines every function of vcl::port below and the peers they
-// return; nothing else. The panel and the form description never see this
-// header.
+// A port defines every function of vcl::port below (and port::Traits(),
+// vcl/PortTraits.h) and the peers they return; nothing else. The panel and
+// the form description never see this header.
 #pragma once
 
 #include "vcl/System.h"
@@ -37,15 +37,16 @@ public:
     ControlPeer& operator=(const ControlPeer&) = delete;
     virtual ~ControlPeer() = default;
 
-    /// As the user sees it: false inside a disabled parent too.
-    virtual bool Enabled() const = 0;
+    /// Enables or disables the native control alone, as TControl says
+    /// (TControl::NativeEnabled).
     virtual void SetEnabled(bool enabled) = 0;
     /// The caption of a button, label, group box or form; the text of an
     /// edit or combo box. Other classes have none.
     virtual String Text() const { return {}; }
     virtual void SetText(const String&) {}
-    /// A check box's state. Setting it reports the flip (DoClick) as a flip
-    /// by the user does.
+    /// A check box's state. Setting it reports nothing: TCheckBox reports
+    /// the flip. A flip by the user is reported (TCheckBox::DoClick) after
+    /// it happened.
     virtual bool Checked() const { return false; }
     virtual void SetChecked(bool) {}
     /// The owner's look changed (a shape's brush): repaint what it covers.
@@ -117,7 +118,7 @@ std::unique_ptr<FormPeer> CreateForm(TForm& form);
 /// The native control for `control` (a TButton, TLabel, TGroupBox,
 /// TCheckBox, TEdit, TComboBox or TShape, as description.cls says) on
 /// `parent` (the form or a group box, whose peer exists): at its bounds, with
-/// its caption or text, font, colour, enabled state, accessible name, whether
+/// its caption or text, font, colour, control.NativeEnabled(), accessible name, whether
 /// it takes focus, a combo box's items and row height, a shape's figure.
 /// `control.Name()` is already set.
 std::unique_ptr<ControlPeer>

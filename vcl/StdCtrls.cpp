@@ -25,8 +25,10 @@ bool TCheckBox::Checked() const
 
 void TCheckBox::SetChecked(bool checked)
 {
-    if (Peer() != nullptr)
-        Peer()->SetChecked(checked);
+    if (Peer() == nullptr || Peer()->Checked() == checked)
+        return;
+    Peer()->SetChecked(checked);
+    DoClick();
 }
 
 } // namespace vcl

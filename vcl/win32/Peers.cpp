@@ -83,25 +83,11 @@ void WindowPeer::Describe(const ComponentDescription& c, WindowPeer* container)
     font_ = c.font ? *c.font : container->Font();
     hasColor_ = c.color.has_value();
     color_ = hasColor_ ? ColorRefOf(*c.color) : container->Background();
-    ownEnabled_ = c.enabled;
 }
 
 COLORREF WindowPeer::Background() const
 {
     return hasColor_ || container_ == nullptr ? color_ : container_->Background();
-}
-
-bool WindowPeer::EffectivelyEnabled() const
-{
-    return ownEnabled_ && (container_ == nullptr || container_->EffectivelyEnabled());
-}
-
-void WindowPeer::ApplyEnabled()
-{
-    if (hwnd_ && IsWindow(hwnd_))
-        EnableWindow(hwnd_, disablesWithContainer_ ? EffectivelyEnabled() : ownEnabled_);
-    for (WindowPeer* child : children)
-        child->ApplyEnabled();
 }
 
 HBRUSH WindowPeer::ColorFor(HDC dc)
@@ -139,11 +125,10 @@ public:
             DestroyWindow(hwnd_);
         }
     }
-    bool Enabled() const override { return EffectivelyEnabled(); }
     void SetEnabled(bool enabled) override
     {
-        ownEnabled_ = enabled;
-        ApplyEnabled();
+        if (hwnd_ && IsWindow(hwnd_))
+            EnableWindow(hwnd_, enabled);
     }
     String Text() const override { return TextOf(hwnd_); }
     void SetText(const String& text) override
@@ -153,14 +138,14 @@ public:
     }
 
 protected:
-    void Create(const ComponentDescription& c, WindowPeer* container, const wchar_t* cls,
-                DWORD style, DWORD exStyle, const String& text, int height = -1)
+    void Create(const TControl& control, const ComponentDescription& c, WindowPeer* container,
+                const wchar_t* cls, DWORD style, DWORD exStyle, const String& text, int height = -1)
     {
         Describe(c, container);
         if (c.tabOrder >= 0)
             style |= WS_TABSTOP;
         // Made disabled when it starts so, rather than disabled after.
-        if (!(disablesWithContainer_ ? c.enabled && container->EffectivelyEnabled() : c.enabled))
+        if (!control.NativeEnabled())
             style |= WS_DISABLED;
         HWND hwnd = CreateWindowExW(
             exStyle, cls, Wide(text), WS_CHILD | WS_VISIBLE | style, Scale(c.bounds.Left),
@@ -179,7 +164,7 @@ public:
     ButtonPeer(TButton& button, const ComponentDescription& c, WindowPeer* container)
         : button_(button)
     {
-        Create(c, container, L"BUTTON", BS_PUSHBUTTON, 0, c.caption);
+        Create(button, c, container, L"BUTTON", BS_PUSHBUTTON, 0, c.caption);
     }
     void Command(UINT code) override
     {
@@ -195,11 +180,9 @@ private:
 class LabelPeer : public NativePeer<>
 {
 public:
-    LabelPeer(const ComponentDescription& c, WindowPeer* container)
+    LabelPeer(const TControl& label, const ComponentDescription& c, WindowPeer* container)
     {
-        // Column headings keep their colour over a disabled group.
-        disablesWithContainer_ = false;
-        Create(c, container, L"STATIC", SS_LEFT | SS_NOPREFIX, 0, c.caption);
+        Create(label, c, container, L"STATIC", SS_LEFT | SS_NOPREFIX, 0, c.caption);
     }
 };
 
@@ -211,7 +194,7 @@ public:
         // The box has no caption of its own to show: its accessible name is
         // its window text, which starts beyond the 14 px square it is shown
         // in, so a screen reader has it and nobody sees it.
-        Create(c, container, L"BUTTON", BS_AUTOCHECKBOX, 0,
+        Create(box, c, container, L"BUTTON", BS_AUTOCHECKBOX, 0,
                c.accessibleName.IsEmpty() ? c.caption : c.accessibleName);
     }
     String Text() const override { return {}; }
@@ -222,10 +205,8 @@ public:
     }
     void SetChecked(bool checked) override
     {
-        if (hwnd_ == nullptr || Checked() == checked)
-            return;
-        SendMessageW(hwnd_, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
-        box_.DoClick();
+        if (hwnd_)
+            SendMessageW(hwnd_, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
     }
     void Command(UINT code) override
     {
@@ -253,9 +234,9 @@ public:
 class EditPeer : public FieldPeer
 {
 public:
-    EditPeer(const ComponentDescription& c, WindowPeer* container)
+    EditPeer(const TControl& edit, const ComponentDescription& c, WindowPeer* container)
     {
-        Create(c, container, L"EDIT", ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, c.caption);
+        Create(edit, c, container, L"EDIT", ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, c.caption);
     }
 };
 
@@ -273,7 +254,7 @@ public:
         const int rows = int(std::min<std::size_t>(std::max<std::size_t>(c.items.size(), 1), 8));
         listRows_ = rows;
         itemHeight_ = c.itemHeight;
-        Create(c, container, L"COMBOBOX", CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL, 0, {},
+        Create(combo, c, container, L"COMBOBOX", CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL, 0, {},
                c.bounds.Height + rows * std::max(c.itemHeight, 1) + 2);
         for (const String& item : c.items)
             SendMessageW(hwnd_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(item)));
@@ -452,9 +433,9 @@ private:
 class GroupBoxPeer : public NativePeer<>
 {
 public:
-    GroupBoxPeer(const ComponentDescription& c, WindowPeer* container)
+    GroupBoxPeer(const TControl& group, const ComponentDescription& c, WindowPeer* container)
     {
-        Create(c, container, L"BUTTON", BS_GROUPBOX | WS_CLIPCHILDREN, WS_EX_CONTROLPARENT,
+        Create(group, c, container, L"BUTTON", BS_GROUPBOX | WS_CLIPCHILDREN, WS_EX_CONTROLPARENT,
                c.caption);
         Subclass(hwnd_, Proc);
     }
@@ -464,9 +445,9 @@ public:
         if (hwnd_)
             InvalidateRect(hwnd_, nullptr, FALSE);
     }
-    void ApplyEnabled() override
+    void SetEnabled(bool enabled) override
     {
-        NativePeer::ApplyEnabled();
+        NativePeer::SetEnabled(enabled);
         if (hwnd_)
             InvalidateRect(hwnd_, nullptr, FALSE);
     }
@@ -487,8 +468,8 @@ private:
         if (!caption.IsEmpty()) {
             SetBkMode(dc, OPAQUE);
             SetBkColor(dc, Background());
-            SetTextColor(dc, EffectivelyEnabled() ? ColorRefOf(font_.color)
-                                                  : GetSysColor(COLOR_GRAYTEXT));
+            SetTextColor(dc, IsWindowEnabled(hwnd_) ? ColorRefOf(font_.color)
+                                                    : GetSysColor(COLOR_GRAYTEXT));
             RECT text{Scale(8), 0, client.right - Scale(8), metrics.tmHeight};
             DrawTextW(dc, Wide(caption), int(caption.Length()), &text,
                       DT_LEFT | DT_SINGLELINE | DT_NOPREFIX);
@@ -538,7 +519,7 @@ class ShapePeer : public ControlPeer
 {
 public:
     ShapePeer(TShape& shape, const ComponentDescription& c, WindowPeer* container)
-        : shape_(shape), container_(container), bounds_(c.bounds), enabled_(c.enabled)
+        : shape_(shape), container_(container), bounds_(c.bounds)
     {
         // Joins its container last: a window that could not be made leaves
         // it as it was.
@@ -556,8 +537,7 @@ public:
             DestroyWindow(accessible_);
         }
     }
-    bool Enabled() const override { return enabled_ && container_->EffectivelyEnabled(); }
-    void SetEnabled(bool enabled) override { enabled_ = enabled; }
+    void SetEnabled(bool) override {}
     void Invalidate() override
     {
         if (HWND hwnd = container_->Window()) {
@@ -724,7 +704,6 @@ private:
     TShape& shape_;
     WindowPeer* container_;
     TRect bounds_;
-    bool enabled_;
     HWND accessible_ = nullptr;
     bool lit_ = false;
     String word_;
@@ -840,13 +819,13 @@ std::unique_ptr<ControlPeer> CreateControl(TControl& control, const ComponentDes
     case ComponentClass::Button:
         return std::make_unique<ButtonPeer>(*As<TButton>(&control), c, container);
     case ComponentClass::GroupBox:
-        return std::make_unique<GroupBoxPeer>(c, container);
+        return std::make_unique<GroupBoxPeer>(control, c, container);
     case ComponentClass::Label:
-        return std::make_unique<LabelPeer>(c, container);
+        return std::make_unique<LabelPeer>(control, c, container);
     case ComponentClass::CheckBox:
         return std::make_unique<CheckBoxPeer>(*As<TCheckBox>(&control), c, container);
     case ComponentClass::Edit:
-        return std::make_unique<EditPeer>(c, container);
+        return std::make_unique<EditPeer>(control, c, container);
     case ComponentClass::ComboBox:
         return std::make_unique<ComboBoxPeer>(*As<TComboBox>(&control), c, container);
     case ComponentClass::Shape:
