@@ -5,8 +5,8 @@
 // How a poll tick becomes a repaint: the panel's Timer1Timer (panel/Unit1.h)
 // sets each input indicator's BrushColor. An unchanged colour schedules
 // nothing; a changed one asks the peer to repaint (ControlPeer::Invalidate),
-// which on Qt schedules an update of the circle's inside alone
-// (vcl/qt/Shape.h).
+// where the port may update the circle's inside alone. Where the figure lies
+// is vcl/ShapeGeometry.h's rule.
 #pragma once
 
 #include "vcl/Controls.h"

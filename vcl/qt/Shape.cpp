@@ -1,9 +1,10 @@
 #include "vcl/qt/Shape.h"
 
+#include "vcl/ShapeGeometry.h"
+
 #include <QBitmap>
 #include <QPaintEvent>
 #include <QPainter>
-#include <algorithm>
 #include <map>
 #include <utility>
 
@@ -39,10 +40,8 @@ void Shape::Changed()
 
 QRect Shape::CircleRect() const
 {
-    if (figure_ == TShapeType::stRectangle)
-        return rect();
-    const int side = std::min(width(), height());
-    return QRect((width() - side) / 2, (height() - side) / 2, side, side);
+    const TRect r = FigureRect(figure_, {0, 0, width(), height()});
+    return QRect(r.Left, r.Top, r.Width, r.Height);
 }
 
 void Shape::resizeEvent(QResizeEvent*)

@@ -8,7 +8,9 @@
 #include "vcl/ComboBox.h"
 #include "vcl/Forms.h"
 #include "vcl/Shape.h"
+#include "vcl/ShapeGeometry.h"
 #include "vcl/StdCtrls.h"
+#include "vcl/generic/EtchedFrame.h"
 #include "vcl/win32/Accessible.h"
 #include "vcl/win32/Native.h"
 
@@ -470,7 +472,8 @@ private:
             SetBkColor(dc, Background());
             SetTextColor(dc, IsWindowEnabled(hwnd_) ? ColorRefOf(font_.color)
                                                     : GetSysColor(COLOR_GRAYTEXT));
-            RECT text{Scale(8), 0, client.right - Scale(8), metrics.tmHeight};
+            const TRect r = generic::CaptionRect(client.right, metrics.tmHeight, Scale(8));
+            RECT text{r.Left, r.Top, r.Left + r.Width, r.Top + r.Height};
             DrawTextW(dc, Wide(caption), int(caption.Length()), &text,
                       DT_LEFT | DT_SINGLELINE | DT_NOPREFIX);
         }
@@ -510,7 +513,12 @@ private:
 
 namespace {
 const wchar_t kShape[] = L"diodemo.shape";
+
+RECT RectOf(const TRect& r)
+{
+    return {r.Left, r.Top, r.Left + r.Width, r.Top + r.Height};
 }
+} // namespace
 
 // A shape: no window, painted by its container over what is beneath it, in
 // creation order, so that each indicator covers its shadow. One that shows a
@@ -549,28 +557,11 @@ public:
         ShowState();
     }
 
-    RECT Rect() const
-    {
-        return {Scale(bounds_.Left), Scale(bounds_.Top), Scale(bounds_.Left + bounds_.Width),
-                Scale(bounds_.Top + bounds_.Height)};
-    }
+    RECT Rect() const { return RectOf(ScaleBounds(bounds_, Dpi())); }
     HWND Parent() const { return container_->Window(); }
     HWND AccessibleWindow() const { return accessible_; }
 
-    // Where the figure is drawn: a circle's diameter is the shorter side,
-    // centred along the longer one.
-    RECT Figure() const
-    {
-        RECT r = Rect();
-        if (shape_.Shape() == TShapeType::stCircle) {
-            const int side = std::min(r.right - r.left, r.bottom - r.top);
-            r.left += (r.right - r.left - side) / 2;
-            r.top += (r.bottom - r.top - side) / 2;
-            r.right = r.left + side;
-            r.bottom = r.top + side;
-        }
-        return r;
-    }
+    RECT Figure() const { return RectOf(FigureRect(shape_.Shape(), ScaleBounds(bounds_, Dpi()))); }
 
     // Outlined by the black pen a pixel wide at 96 dpi.
     void Paint(HDC dc) const
@@ -711,7 +702,7 @@ private:
 
 HPEN OutlinePen()
 {
-    return PenOf(RGB(0, 0, 0), std::max(Scale(1), 1));
+    return PenOf(RGB(0, 0, 0), OutlineWidth(Dpi()));
 }
 
 void PaintShapes(WindowPeer& container, HDC dc)

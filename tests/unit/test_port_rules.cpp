@@ -1,0 +1,197 @@
+// The platform layer's rules, written once in the shared code, against a
+// recording port: peers that log each primitive the shared code asks of
+// them. Each rule runs with the traits of a toolkit that follows it itself
+// and of one that does not (vcl/PortTraits.h).
+#include "vcl/Port.h"
+#include "vcl/PortTraits.h"
+#include "vcl/ShapeGeometry.h"
+#include "vcl/StdCtrls.h"
+#include "vcl/generic/EtchedFrame.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Log = std::vector<std::string>;
+
+// A native control that only records what it is told.
+class RecordingPeer : public vcl::ControlPeer
+{
+public:
+    RecordingPeer(std::string name, Log& log) : name_(std::move(name)), log_(log) {}
+    void SetEnabled(bool enabled) override
+    {
+        log_.push_back(name_ + (enabled ? " enable" : " disable"));
+    }
+    bool Checked() const override { return checked_; }
+    void SetChecked(bool checked) override
+    {
+        checked_ = checked;
+        log_.push_back(name_ + (checked ? " check" : " uncheck"));
+    }
+
+private:
+    std::string name_;
+    Log& log_;
+    bool checked_ = false;
+};
+
+constexpr vcl::PortTraits kNative{true, true, true, true};
+constexpr vcl::PortTraits kGeneric{false, false, false, false};
+
+template <class T> std::unique_ptr<T> Make(const char* name, vcl::TControl* container, Log& log)
+{
+    auto control = std::make_unique<T>();
+    control->Place(container, true);
+    control->SetPeer(std::make_unique<RecordingPeer>(name, log));
+    return control;
+}
+
+// A group (the form's part of it) holding an inner group, which holds a
+// button and a heading label.
+struct Groups
+{
+    Log log;
+    std::unique_ptr<vcl::TGroupBox> outer = Make<vcl::TGroupBox>("outer", nullptr, log);
+    std::unique_ptr<vcl::TGroupBox> inner = Make<vcl::TGroupBox>("inner", outer.get(), log);
+    std::unique_ptr<vcl::TButton> button = Make<vcl::TButton>("button", inner.get(), log);
+    std::unique_ptr<vcl::TLabel> label = Make<vcl::TLabel>("label", inner.get(), log);
+};
+
+TEST(PortRules, DisablingAGroupDisablesWhatItHoldsAndLabelsKeepTheirLook)
+{
+    const struct
+    {
+        const char* what;
+        const vcl::PortTraits& traits;
+        Log disabled;    // what disabling the outer group asks of the peers
+        Log reenabled;   // and enabling it again
+        Log buttonAlone; // enabling the button while its group is disabled
+    } cases[] = {
+        {"the toolkit disables through containers",
+         kNative,
+         {"outer disable"},
+         {"outer enable"},
+         {"button enable"}},
+        {"the shared code does",
+         kGeneric,
+         {"outer disable", "inner disable", "button disable", "label enable"},
+         {"outer enable", "inner enable", "button enable", "label enable"},
+         {"button disable"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Groups g;
+        g.outer->SetEnabled(false, c.traits);
+        EXPECT_EQ(g.log, c.disabled);
+        // As the user sees it, on every port.
+        EXPECT_FALSE(g.inner->Enabled());
+        EXPECT_FALSE(g.button->Enabled());
+        EXPECT_FALSE(g.label->Enabled());
+        EXPECT_FALSE(g.button->NativeEnabled(kGeneric));
+        EXPECT_TRUE(g.label->NativeEnabled(kGeneric));
+
+        g.log.clear();
+        g.button->SetEnabled(false, c.traits);
+        g.log.clear();
+        g.outer->SetEnabled(true, c.traits);
+        Log reenabled = c.reenabled;
+        if (!c.traits.enabledThroughContainers)
+            reenabled[2] = "button disable"; // its own state holds
+        EXPECT_EQ(g.log, reenabled);
+        EXPECT_TRUE(g.inner->Enabled());
+        EXPECT_FALSE(g.button->Enabled());
+
+        g.outer->SetEnabled(false, c.traits);
+        g.log.clear();
+        g.button->SetEnabled(true, c.traits);
+        EXPECT_EQ(g.log, c.buttonAlone);
+        EXPECT_FALSE(g.button->Enabled());
+    }
+}
+
+TEST(PortRules, AControlOutlivesItsContainer)
+{
+    Groups g;
+    g.outer.reset();
+    g.log.clear();
+    g.inner->SetEnabled(false, kGeneric);
+    EXPECT_EQ(g.log, (Log{"inner disable", "button disable", "label enable"}));
+    g.button.reset();
+    g.log.clear();
+    g.inner->SetEnabled(true, kGeneric);
+    EXPECT_EQ(g.log, (Log{"inner enable", "label enable"}));
+}
+
+TEST(PortRules, ACheckBoxReportsEachFlipOnce)
+{
+    Log log;
+    auto box = Make<vcl::TCheckBox>("box", nullptr, log);
+    std::vector<bool> reported; // the state each report saw
+    box->OnClick = [&](vcl::TObject*) { reported.push_back(box->Checked()); };
+    for (bool state : {true, true, false, false, true})
+        box->SetChecked(state);
+    EXPECT_EQ(log, (Log{"box check", "box uncheck", "box check"}));
+    EXPECT_EQ(reported, (std::vector<bool>{true, false, true}));
+}
+
+TEST(PortRules, ACircleIsTheShorterSideCentredAtEveryResolution)
+{
+    using vcl::TRect;
+    using vcl::TShapeType;
+    const struct
+    {
+        int perInch;
+        TRect bounds; // at 96 per inch
+        TShapeType figure;
+        TRect drawn; // in device pixels
+        int outline;
+    } cases[] = {
+        {96, {10, 20, 21, 21}, TShapeType::stCircle, {10, 20, 21, 21}, 1},
+        {96, {10, 20, 30, 21}, TShapeType::stCircle, {14, 20, 21, 21}, 1},
+        {96, {10, 20, 21, 30}, TShapeType::stCircle, {10, 24, 21, 21}, 1},
+        {96, {10, 20, 30, 21}, TShapeType::stRectangle, {10, 20, 30, 21}, 1},
+        // 150 %: each edge scaled on its own, a half rounded up.
+        {144, {11, 21, 21, 21}, TShapeType::stCircle, {17, 32, 31, 31}, 2},
+        {144, {10, 20, 25, 21}, TShapeType::stCircle, {18, 30, 32, 32}, 2},
+        {144, {11, 21, 22, 21}, TShapeType::stRectangle, {17, 32, 33, 31}, 2},
+        {192, {10, 20, 21, 25}, TShapeType::stCircle, {20, 44, 42, 42}, 2},
+        {192, {10, 20, 21, 25}, TShapeType::stRectangle, {20, 40, 42, 50}, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.perInch) + " per inch, " + std::to_string(c.bounds.Width) +
+                     " x " + std::to_string(c.bounds.Height));
+        EXPECT_EQ(vcl::FigureRect(c.figure, vcl::ScaleBounds(c.bounds, c.perInch)), c.drawn);
+        EXPECT_EQ(vcl::OutlineWidth(c.perInch), c.outline);
+    }
+    EXPECT_EQ(vcl::ScalePixels(-3, 144), -5);
+    EXPECT_EQ(vcl::ScalePixels(1, 120), 1);
+}
+
+TEST(PortRules, TheEtchedEdgeIsOneDevicePixelAtAnyResolution)
+{
+    for (const double pixel : {1.0, 0.5}) {
+        SCOPED_TRACE(pixel);
+        const auto edge = vcl::generic::EtchedEdge(100, 60, 13, pixel);
+        int highlights = 0;
+        for (const auto& line : edge) {
+            EXPECT_TRUE(line.width == pixel || line.height == pixel);
+            EXPECT_GE(line.top, 6);
+            EXPECT_LE(line.left + line.width, 100);
+            EXPECT_LE(line.top + line.height, 60);
+            highlights += line.highlight;
+        }
+        EXPECT_EQ(highlights, 4);
+        // The outer top line is shadow, through the middle of the caption line.
+        EXPECT_FALSE(edge[0].highlight);
+        EXPECT_EQ(edge[0].top, 6);
+        EXPECT_TRUE(edge[4].highlight);
+        EXPECT_EQ(edge[4].top, 6 + pixel);
+    }
+    EXPECT_EQ(vcl::generic::CaptionRect(200, 13, 12), (vcl::TRect{12, 0, 176, 13}));
+}
+
+} // namespace
