@@ -28,7 +28,9 @@ void TCheckBox::SetChecked(bool checked)
     if (Peer() == nullptr || Peer()->Checked() == checked)
         return;
     Peer()->SetChecked(checked);
-    DoClick();
+    // A native control the toolkit already destroyed flipped nothing.
+    if (Peer()->Checked() == checked)
+        DoClick();
 }
 
 } // namespace vcl

@@ -6,8 +6,8 @@
 #include "vcl/PortTraits.h"
 #include "vcl/ShapeGeometry.h"
 #include "vcl/StdCtrls.h"
+#include "vcl/generic/Completion.h"
 #include "vcl/generic/EtchedFrame.h"
-
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -29,9 +29,10 @@ public:
     bool Checked() const override { return checked_; }
     void SetChecked(bool checked) override
     {
-        checked_ = checked;
+        checked_ = checked && !gone;
         log_.push_back(name_ + (checked ? " check" : " uncheck"));
     }
+    bool gone = false; // the toolkit destroyed the native control
 
 private:
     std::string name_;
@@ -136,6 +137,13 @@ TEST(PortRules, ACheckBoxReportsEachFlipOnce)
         box->SetChecked(state);
     EXPECT_EQ(log, (Log{"box check", "box uncheck", "box check"}));
     EXPECT_EQ(reported, (std::vector<bool>{true, false, true}));
+
+    // A box whose native control is gone flips nothing, so reports nothing.
+    box->SetChecked(false);
+    static_cast<RecordingPeer*>(box->Peer())->gone = true;
+    reported.clear();
+    box->SetChecked(true);
+    EXPECT_TRUE(reported.empty());
 }
 
 TEST(PortRules, ACircleIsTheShorterSideCentredAtEveryResolution)
@@ -192,6 +200,77 @@ TEST(PortRules, TheEtchedEdgeIsOneDevicePixelAtAnyResolution)
         EXPECT_EQ(edge[4].top, 6 + pixel);
     }
     EXPECT_EQ(vcl::generic::CaptionRect(200, 13, 12), (vcl::TRect{12, 0, 176, 13}));
+}
+
+// A combo box's primitives: its text, list and selection, and a log of the
+// events it reports and of what the completion shows.
+class RecordingField : public vcl::generic::CompletionField
+{
+public:
+    std::vector<vcl::String> items{u"8", u"9", u"10", u"11", u"12", u"Ab"};
+    vcl::String text;
+    Log log;
+
+    vcl::String Text() const override { return text; }
+    int Count() const override { return int(items.size()); }
+    vcl::String Item(int index) const override { return items.at(std::size_t(index)); }
+    void ShowCompleted(const vcl::String& shown, std::size_t typed) override
+    {
+        text = shown;
+        log.push_back("show " + shown.ToUtf8() + " from " + std::to_string(typed));
+    }
+    void ShowChosen(const vcl::String& shown) override
+    {
+        text = shown;
+        log.push_back("show " + shown.ToUtf8());
+    }
+    void SelectEntry(int index) override { log.push_back("select " + std::to_string(index)); }
+    void ReportChange() override { log.push_back("OnChange " + text.ToUtf8()); }
+    void ReportClick() override { log.push_back("OnClick"); }
+};
+
+TEST(PortRules, TypedTextCompletesToAnEntryAndReportsIt)
+{
+    const struct
+    {
+        const char* what;
+        const char16_t* typed; // the text after the operator's change
+        bool deleting;
+        Log log;
+    } cases[] = {
+        {"completed to the first entry it begins",
+         u"1",
+         false,
+         {"show 10 from 1", "OnChange 10", "select 2", "OnClick"}},
+        {"an entry typed whole", u"12", false, {"OnChange 12", "select 4", "OnClick"}},
+        {"past every entry", u"123", false, {"OnChange 123"}},
+        {"a deletion completes nothing", u"1", true, {"OnChange 1"}},
+        {"letter case ignored, the entry's own shown",
+         u"a",
+         false,
+         {"show Ab from 1", "OnChange Ab", "select 5", "OnClick"}},
+        {"an entry in another case selects none", u"AB", false, {"OnChange AB"}},
+        {"emptied", u"", false, {"OnChange "}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordingField field;
+        vcl::generic::Completion completion(field);
+        field.text = c.typed;
+        completion.Edited(c.deleting);
+        EXPECT_EQ(field.log, c.log);
+    }
+}
+
+TEST(PortRules, AChosenEntryIsShownThenReported)
+{
+    RecordingField field;
+    vcl::generic::Completion completion(field);
+    field.text = u"8";
+    completion.Chosen(3);
+    completion.Chosen(3);
+    completion.Chosen(-1);
+    EXPECT_EQ(field.log, (Log{"show 11", "OnChange 11", "OnClick", "OnClick"}));
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "vcl/Shape.h"
 #include "vcl/ShapeGeometry.h"
 #include "vcl/StdCtrls.h"
+#include "vcl/generic/Completion.h"
 #include "vcl/generic/EtchedFrame.h"
 #include "vcl/win32/Accessible.h"
 #include "vcl/win32/Native.h"
@@ -242,15 +243,13 @@ public:
     }
 };
 
-// An editable combo box that completes typed text to the first entry it
-// begins (letter case ignored), as the Linux build's does: OnChange on every
-// change of the text, OnClick when an entry becomes the selected one, by
-// choosing it or by typing it.
-class ComboBoxPeer : public FieldPeer
+// An editable combo box, its completion and events the shared rule's
+// (vcl/generic/Completion.h) on the control's primitives.
+class ComboBoxPeer : public FieldPeer, private generic::CompletionField
 {
 public:
     ComboBoxPeer(TComboBox& combo, const ComponentDescription& c, WindowPeer* container)
-        : combo_(combo)
+        : combo_(combo), completion_(*this)
     {
         // The window's height includes the dropped list: up to 8 rows.
         const int rows = int(std::min<std::size_t>(std::max<std::size_t>(c.items.size(), 1), 8));
@@ -311,9 +310,9 @@ public:
         if (quiet_)
             return;
         if (code == CBN_SELCHANGE)
-            Chosen();
+            completion_.Chosen(int(SendMessageW(hwnd_, CB_GETCURSEL, 0, 0)));
         else if (code == CBN_EDITCHANGE)
-            Typed();
+            completion_.Edited(deleting_);
     }
 
 private:
@@ -344,7 +343,9 @@ private:
         quiet_ = was;
     }
 
-    String Item(LRESULT index) const
+    String Text() const override { return TextOf(hwnd_); }
+    int Count() const override { return int(SendMessageW(hwnd_, CB_GETCOUNT, 0, 0)); }
+    String Item(int index) const override
     {
         const LRESULT length = SendMessageW(hwnd_, CB_GETLBTEXTLEN, WPARAM(index), 0);
         if (length == CB_ERR)
@@ -354,59 +355,33 @@ private:
                      reinterpret_cast<LPARAM>(text.MutableData()));
         return text.Mid(0, std::size_t(length));
     }
-
-    // An entry chosen from the list (mouse, arrow keys): the field does not
-    // show it yet when the notification comes, so it is put there first.
-    void Chosen()
+    void ShowCompleted(const String& text, std::size_t typed) override
     {
-        const LRESULT index = SendMessageW(hwnd_, CB_GETCURSEL, 0, 0);
-        if (index == CB_ERR)
-            return;
-        const String item = Item(index);
-        if (TextOf(hwnd_) != item) {
-            Quietly([&] { SetWindowTextW(hwnd_, Wide(item)); });
-            combo_.DoChange();
-        }
-        combo_.DoClick();
+        Quietly([&] {
+            SetWindowTextW(hwnd_, Wide(text));
+            SendMessageW(hwnd_, CB_SETEDITSEL, 0, MAKELPARAM(typed, -1));
+        });
     }
-
-    // Typed text: completed to the first entry it begins, unless the key
-    // deleted; then an entry it now equals exactly becomes the selected one.
-    void Typed()
+    // The field does not show a chosen entry yet when the notification
+    // comes.
+    void ShowChosen(const String& text) override
     {
-        String text = TextOf(hwnd_);
-        if (!deleting_ && !text.IsEmpty()) {
-            const LRESULT index = SendMessageW(hwnd_, CB_FINDSTRING, WPARAM(-1),
-                                               reinterpret_cast<LPARAM>(Wide(text)));
-            if (index != CB_ERR) {
-                const String item = Item(index);
-                if (item.Length() > text.Length()) {
-                    const auto typed = LPARAM(text.Length());
-                    Quietly([&] {
-                        SetWindowTextW(hwnd_, Wide(item));
-                        SendMessageW(hwnd_, CB_SETEDITSEL, 0, MAKELPARAM(typed, -1));
-                    });
-                    text = item;
-                }
-            }
-        }
-        combo_.DoChange();
-        const LRESULT count = SendMessageW(hwnd_, CB_GETCOUNT, 0, 0);
-        for (LRESULT i = 0; i < count; ++i) {
-            if (Item(i) == text) {
-                DWORD start = 0, end = 0;
-                SendMessageW(hwnd_, CB_GETEDITSEL, reinterpret_cast<WPARAM>(&start),
-                             reinterpret_cast<LPARAM>(&end));
-                Quietly([&] {
-                    SendMessageW(hwnd_, CB_SETCURSEL, WPARAM(i), 0);
-                    SendMessageW(hwnd_, CB_SETEDITSEL, 0, MAKELPARAM(start, end));
-                });
-                combo_.DoClick();
-                break;
-            }
-        }
+        Quietly([&] { SetWindowTextW(hwnd_, Wide(text)); });
     }
+    void SelectEntry(int index) override
+    {
+        DWORD start = 0, end = 0;
+        SendMessageW(hwnd_, CB_GETEDITSEL, reinterpret_cast<WPARAM>(&start),
+                     reinterpret_cast<LPARAM>(&end));
+        Quietly([&] {
+            SendMessageW(hwnd_, CB_SETCURSEL, WPARAM(index), 0);
+            SendMessageW(hwnd_, CB_SETEDITSEL, 0, MAKELPARAM(start, end));
+        });
+    }
+    void ReportChange() override { combo_.DoChange(); }
+    void ReportClick() override { combo_.DoClick(); }
 
+    // Whether the operator's last change took characters away.
     static LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     {
         auto* self = dynamic_cast<ComboBoxPeer*>(PeerOfWindow(hwnd));
@@ -422,6 +397,7 @@ private:
     }
 
     TComboBox& combo_;
+    generic::Completion completion_;
     HWND edit_ = nullptr;
     HWND list_ = nullptr;
     int listRows_ = 8;
