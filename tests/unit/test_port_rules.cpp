@@ -8,6 +8,9 @@
 #include "vcl/StdCtrls.h"
 #include "vcl/generic/Completion.h"
 #include "vcl/generic/EtchedFrame.h"
+#include "vcl/generic/ScheduledTimer.h"
+
+#include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -271,6 +274,93 @@ TEST(PortRules, AChosenEntryIsShownThenReported)
     completion.Chosen(3);
     completion.Chosen(-1);
     EXPECT_EQ(field.log, (Log{"show 11", "OnChange 11", "OnClick", "OnClick"}));
+}
+
+// A tick source whose system timer rounds every elapse up to a whole number
+// of `granule` ms, as a coarse system tick does; its clock is the test's.
+class FakeTicks : public vcl::generic::TickSource
+{
+public:
+    explicit FakeTicks(double granule) : granule_(granule) {}
+    double now = 0;
+    double next = -1; // when it ticks next; -1 while disarmed
+    int armings = 0;
+
+    double NowMs() const override { return now; }
+    bool Arm(unsigned elapse) override
+    {
+        ++armings;
+        period_ = std::ceil(elapse / granule_) * granule_;
+        next = now + period_;
+        return true;
+    }
+    void Disarm() override { next = -1; }
+    // Runs the clock to the next tick and ticks.
+    void RunTick(vcl::generic::ScheduledTimer& timer)
+    {
+        now = next;
+        next += period_;
+        timer.Tick();
+    }
+
+private:
+    double granule_;
+    double period_ = 0;
+};
+
+TEST(PortRules, TheTimerKeepsItsScheduleWhateverTheSourceRounds)
+{
+    const struct
+    {
+        const char* what;
+        double granule;
+        double bound;   // how far a period's end may stray from its due time
+        int maxArmings; // the start and 200 periods
+    } cases[] = {
+        {"a source that keeps the interval", 1, 0.5, 1},
+        {"a source rounding to 15.625 ms", 15.625, 16, 201},
+        {"a source rounding to 10 ms", 10, 11, 201},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeTicks ticks(c.granule);
+        std::vector<double> ends;
+        vcl::generic::ScheduledTimer timer(ticks, 10, 0x7FFFFFFF,
+                                           [&] { ends.push_back(ticks.now); });
+        ticks.now = 1000;
+        timer.Start(100);
+        for (int i = 0; i < 200; ++i)
+            ticks.RunTick(timer);
+        ASSERT_EQ(ends.size(), 200u);
+        double worst = 0;
+        for (std::size_t i = 0; i < ends.size(); ++i)
+            worst = std::max(worst, std::abs(ends[i] - (1000 + 100.0 * double(i + 1))));
+        EXPECT_LE(worst, c.bound);
+        EXPECT_LE(ticks.armings, c.maxArmings);
+        timer.Stop();
+        EXPECT_EQ(ticks.next, -1);
+        EXPECT_FALSE(timer.Active());
+    }
+}
+
+TEST(PortRules, TheTimerSkipsPeriodsAHandlerMissed)
+{
+    FakeTicks ticks(1);
+    int periods = 0;
+    vcl::generic::ScheduledTimer timer(ticks, 10, 0x7FFFFFFF, [&] { ++periods; });
+    timer.Start(100);
+    ticks.RunTick(timer); // at 100
+    ticks.now = 370;      // the handler ran long: 200 and 300 went by
+    ticks.next = 370;
+    ticks.RunTick(timer);
+    EXPECT_EQ(periods, 2);
+    ticks.RunTick(timer); // the next period's end is on the schedule again
+    EXPECT_EQ(periods, 3);
+    EXPECT_NEAR(ticks.now, 400, 30);
+    // A tick after the stop runs nothing.
+    timer.Stop();
+    timer.Tick();
+    EXPECT_EQ(periods, 3);
 }
 
 } // namespace
