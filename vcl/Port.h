@@ -1,12 +1,16 @@
-// What a port (the layer on one toolkit: vcl/qt/, vcl/win32/) provides behind
+// What a port (the layer on one toolkit, one folder of vcl/) provides behind
 // the interface. The shared classes (TForm, TButton, ...) keep the state and
 // the rules; each holds a peer, the port's native control, made by the port
 // from the component's description, and the peer reports what the user did
 // by calling the shared class's Do... entry points (TButton::DoClick, ...).
 //
 // A port defines every function of vcl::port below (and port::Traits(),
-// vcl/PortTraits.h) and the peers they return; nothing else. The panel and
-// the form description never see this header.
+// vcl/PortTraits.h) and the peers they return; nothing else. A peer is the
+// toolkit's primitives: make the control, place it, give it text, font and
+// colour, paint, report the user's input. The rules (what a disabled group
+// disables, when a check box or combo box reports) are the shared classes'
+// and vcl/generic/'s. docs/porting.md lists a port's obligations. The panel
+// and the form description never see this header.
 #pragma once
 
 #include "vcl/System.h"
@@ -78,7 +82,8 @@ public:
 };
 
 /// The native timer of a TTimer: while started it calls TTimer::DoTimer
-/// every `interval` ms from the message loop.
+/// every `interval` ms from the message loop, with no drift (a toolkit whose
+/// timer rounds its period is the tick source of vcl/generic/ScheduledTimer.h).
 class TimerPeer
 {
 public:
