@@ -55,6 +55,10 @@ public:
     virtual void SetChecked(bool) {}
     /// The owner's look changed (a shape's brush): repaint what it covers.
     virtual void Invalidate() {}
+    /// A shape's colour now means something else to a screen reader (see
+    /// TShape::AccessibleValues): tell it that the checked state, the
+    /// description, or both changed.
+    virtual void Announce(bool /*checked*/, bool /*description*/) {}
 };
 
 /// The native window of a form.

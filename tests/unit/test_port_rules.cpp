@@ -4,6 +4,7 @@
 // and of one that does not (vcl/PortTraits.h).
 #include "vcl/Port.h"
 #include "vcl/PortTraits.h"
+#include "vcl/Shape.h"
 #include "vcl/ShapeGeometry.h"
 #include "vcl/StdCtrls.h"
 #include "vcl/generic/Completion.h"
@@ -34,6 +35,11 @@ public:
     {
         checked_ = checked && !gone;
         log_.push_back(name_ + (checked ? " check" : " uncheck"));
+    }
+    void Invalidate() override { log_.push_back(name_ + " repaint"); }
+    void Announce(bool checked, bool description) override
+    {
+        log_.push_back(name_ + (checked ? " checked" : "") + (description ? " described" : ""));
     }
     bool gone = false; // the toolkit destroyed the native control
 
@@ -147,6 +153,37 @@ TEST(PortRules, ACheckBoxReportsEachFlipOnce)
     reported.clear();
     box->SetChecked(true);
     EXPECT_TRUE(reported.empty());
+}
+
+// The steady poll sets every indicator every tick: a screen reader hears
+// only what it would hear differently.
+TEST(PortRules, AShapeAnnouncesOnlyWhatAScreenReaderWouldHearDifferently)
+{
+    Log log;
+    auto shape = Make<vcl::TShape>("led", nullptr, log);
+    shape->SetAccessibleValues({{vcl::clRed, u"on", true},
+                                {vcl::clYellow, u"on", true},
+                                {vcl::clLime, u"off"},
+                                {vcl::clGray, u"off"}});
+    const struct
+    {
+        vcl::TColor colour;
+        Log log;
+    } steps[] = {
+        {vcl::clRed, {"led repaint", "led checked described"}},
+        {vcl::clRed, {}},
+        {vcl::clYellow, {"led repaint"}},
+        {vcl::clLime, {"led repaint", "led checked described"}},
+        {vcl::clGray, {"led repaint"}},
+        {vcl::clWhite, {"led repaint", "led described"}},
+        {vcl::clRed, {"led repaint", "led checked described"}},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(int(step.colour));
+        log.clear();
+        shape->SetBrushColor(step.colour);
+        EXPECT_EQ(log, step.log);
+    }
 }
 
 TEST(PortRules, ACircleIsTheShorterSideCentredAtEveryResolution)

@@ -124,6 +124,11 @@ public:
         if (Widget())
             static_cast<qt::Shape*>(Widget())->Changed();
     }
+    void Announce(bool checked, bool description) override
+    {
+        if (Widget())
+            emit static_cast<qt::Shape*>(Widget())->announced(checked, description);
+    }
 };
 
 // The widget of the described class with what only that class has, and its

@@ -34,7 +34,6 @@ void Shape::Changed()
         // Only the inside of a masked circle changes colour; the outline and
         // whatever shows around the circle stay as they are.
         update(interior_.isEmpty() ? QRegion(CircleRect()) : interior_);
-        emit brushColorChanged(brush_);
     }
 }
 

@@ -530,7 +530,13 @@ public:
         }
         if (accessible_)
             InvalidateRect(accessible_, nullptr, FALSE);
-        ShowState();
+    }
+    void Announce(bool checked, bool description) override
+    {
+        if (accessible_ && checked)
+            NotifyWinEvent(EVENT_OBJECT_STATECHANGE, accessible_, OBJID_CLIENT, CHILDID_SELF);
+        if (accessible_ && description)
+            NotifyWinEvent(EVENT_OBJECT_DESCRIPTIONCHANGE, accessible_, OBJID_CLIENT, CHILDID_SELF);
     }
 
     RECT Rect() const { return RectOf(ScaleBounds(bounds_, Dpi())); }
@@ -567,8 +573,8 @@ private:
     // while the colour shown means lit, described by the colour's word. It
     // takes no input (disabled, in no tab order). It looks as if it were not
     // there: it paints what its container paints beneath it (the figure,
-    // its shadow, the background), and keeps its check itself, since the
-    // button class would draw a box each time it is set.
+    // its shadow, the background), and answers for its check from the
+    // shape, since the button class would draw a box each time it is set.
     void MakeAccessible(const String& name)
     {
         const RECT r = Figure();
@@ -581,7 +587,6 @@ private:
             throw std::runtime_error("the window of a control could not be made");
         SetPropW(accessible_, kShape, reinterpret_cast<HANDLE>(this));
         Subclass(accessible_, AccessibleProc);
-        ShowState();
     }
 
     // What the container paints where the window is.
@@ -606,28 +611,11 @@ private:
         SetViewportOrgEx(dc, origin.x, origin.y, nullptr);
     }
 
-    // Only what changed: the steady poll sets every indicator every tick.
-    void ShowState()
-    {
-        if (accessible_ == nullptr)
-            return;
-        const ColorMeaning* meaning = shape_.Meaning();
-        const bool lit = meaning && meaning->lit;
-        if (lit != lit_) {
-            SendMessageW(accessible_, BM_SETCHECK, lit ? BST_CHECKED : BST_UNCHECKED, 0);
-            NotifyWinEvent(EVENT_OBJECT_STATECHANGE, accessible_, OBJID_CLIENT, CHILDID_SELF);
-        }
-        String word = meaning ? meaning->word : String();
-        if (word != word_) {
-            word_ = std::move(word);
-            NotifyWinEvent(EVENT_OBJECT_DESCRIPTIONCHANGE, accessible_, OBJID_CLIENT, CHILDID_SELF);
-        }
-    }
-
     static String DescriptionOf(HWND hwnd)
     {
         const auto* self = reinterpret_cast<const ShapePeer*>(GetPropW(hwnd, kShape));
-        return self ? self->word_ : String();
+        const ColorMeaning* meaning = self ? self->shape_.Meaning() : nullptr;
+        return meaning ? meaning->word : String();
     }
 
     static LRESULT CALLBACK AccessibleProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -641,10 +629,11 @@ private:
             if (AnswerReadOnlyCheckBox(hwnd, wParam, lParam, &DescriptionOf, result))
                 return result;
             break;
-        case BM_GETCHECK:
-            return self->lit_ ? BST_CHECKED : BST_UNCHECKED;
+        case BM_GETCHECK: {
+            const ColorMeaning* meaning = self->shape_.Meaning();
+            return meaning && meaning->lit ? BST_CHECKED : BST_UNCHECKED;
+        }
         case BM_SETCHECK:
-            self->lit_ = wParam == BST_CHECKED;
             return 0;
         case WM_ERASEBKGND:
             return 1;
@@ -672,8 +661,6 @@ private:
     WindowPeer* container_;
     TRect bounds_;
     HWND accessible_ = nullptr;
-    bool lit_ = false;
-    String word_;
 };
 
 HPEN OutlinePen()
