@@ -533,8 +533,11 @@ public:
     }
     void Announce(bool checked, bool description) override
     {
-        if (accessible_ && checked)
+        if (accessible_ && checked) {
+            // As a check box is told its state; it answers from the shape.
+            SendMessageW(accessible_, BM_SETCHECK, Lit() ? BST_CHECKED : BST_UNCHECKED, 0);
             NotifyWinEvent(EVENT_OBJECT_STATECHANGE, accessible_, OBJID_CLIENT, CHILDID_SELF);
+        }
         if (accessible_ && description)
             NotifyWinEvent(EVENT_OBJECT_DESCRIPTIONCHANGE, accessible_, OBJID_CLIENT, CHILDID_SELF);
     }
@@ -611,6 +614,12 @@ private:
         SetViewportOrgEx(dc, origin.x, origin.y, nullptr);
     }
 
+    bool Lit() const
+    {
+        const ColorMeaning* meaning = shape_.Meaning();
+        return meaning && meaning->lit;
+    }
+
     static String DescriptionOf(HWND hwnd)
     {
         const auto* self = reinterpret_cast<const ShapePeer*>(GetPropW(hwnd, kShape));
@@ -629,10 +638,8 @@ private:
             if (AnswerReadOnlyCheckBox(hwnd, wParam, lParam, &DescriptionOf, result))
                 return result;
             break;
-        case BM_GETCHECK: {
-            const ColorMeaning* meaning = self->shape_.Meaning();
-            return meaning && meaning->lit ? BST_CHECKED : BST_UNCHECKED;
-        }
+        case BM_GETCHECK:
+            return self->Lit() ? BST_CHECKED : BST_UNCHECKED;
         case BM_SETCHECK:
             return 0;
         case WM_ERASEBKGND:
