@@ -35,15 +35,8 @@ TForm1* Panel::Launch()
 
 void Panel::TypeOver(const std::string& name, const std::string& text)
 {
-    // A click into the text, then the whole text selected: Ctrl+A in Qt's
-    // fields; Home, Shift+End in Windows' edit control, which has no Ctrl+A.
     ClickText(name);
-    if (kPlatform == Platform::Qt) {
-        Press(Key::A, kCtrl);
-    } else {
-        Press(Key::Home);
-        Press(Key::End, kShift);
-    }
+    SelectAllText();
     if (text.empty())
         Press(Key::Backspace);
     else

@@ -21,18 +21,6 @@
 
 namespace behaviour {
 
-enum class Platform { Qt, Win32 };
-/// The port this suite is built on.
-extern const Platform kPlatform;
-
-/// A row's expectation where the two ports differ, for a reason the row
-/// states: the Qt port's and the Win32 port's.
-template <class T> struct PerPlatform
-{
-    T qt, win32;
-    const T& operator()() const { return kPlatform == Platform::Qt ? qt : win32; }
-};
-
 // The keys the tables press; the ports map them in this order.
 enum class Key { Tab, Return, KeypadEnter, Space, Up, Down, Home, End, Backspace, A };
 enum Modifiers { kNone = 0, kShift = 1, kCtrl = 2 };
@@ -88,6 +76,11 @@ public:
     /// the Win32 port a click, as a native button takes the focus however
     /// it is pressed.
     void PressKeepingFocus(const std::string& name);
+    /// Whether PressKeepingFocus leaves the focus where it was on this port.
+    static bool PressKeepsFocus();
+    /// Selects the whole text of the field with the focus, with the keys
+    /// the port's fields take for it.
+    void SelectAllText();
     /// The window's own close, as the title bar's close button asks for it.
     void CloseFromWindowSystem();
     /// A close delivered to the form's window itself, past the window

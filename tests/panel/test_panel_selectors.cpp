@@ -37,12 +37,6 @@ struct Addresses
     }
 };
 
-// Whether pressing Button1 leaves the focus where it was: the Qt port's
-// press is the accessible action, a screen reader's; the Win32 port's is a
-// click, which takes the focus; the selectors take no number on losing it
-// on either (TypedTextThatIsNoEntryIsShownButNotUsed tabs away).
-const PerPlatform<bool> kPressKeepsFocus = {true, false};
-
 class SelectorsTest : public Panel
 {
 protected:
@@ -77,7 +71,10 @@ protected:
         EXPECT_TRUE(NextTick());
         PressKeepingFocus("Button1");
         fake::SetOnCall(nullptr);
-        if (kPressKeepsFocus()) {
+        // Only where the port's press keeps the focus; a press that takes it
+        // costs nothing, as the selectors take no number on losing the focus
+        // (TypedTextThatIsNoEntryIsShownButNotUsed tabs away).
+        if (PressKeepsFocus()) {
             EXPECT_EQ(focusAtSend, focused) << "the press moved the focus";
         }
         const auto sends = Sends();

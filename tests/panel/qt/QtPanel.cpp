@@ -20,8 +20,6 @@
 
 namespace behaviour {
 
-const Platform kPlatform = Platform::Qt;
-
 struct Panel::Port
 {
     // Connected after the form's own handler: a tick counted here has been
@@ -160,6 +158,17 @@ void Panel::PressKeepingFocus(const std::string& name)
     auto* button = qobject_cast<QAbstractButton*>(Widget(form, name));
     ASSERT_NE(button, nullptr) << name << " is no button";
     operate::PressAsScreenReader(button);
+}
+
+// The accessible press action, a screen reader's, moves no focus.
+bool Panel::PressKeepsFocus()
+{
+    return true;
+}
+
+void Panel::SelectAllText()
+{
+    Press(Key::A, kCtrl);
 }
 
 void Panel::CloseFromWindowSystem()

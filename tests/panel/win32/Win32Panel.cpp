@@ -11,8 +11,6 @@
 
 namespace behaviour {
 
-const Platform kPlatform = Platform::Win32;
-
 struct Panel::Port
 {
 };
@@ -135,6 +133,19 @@ void Panel::ChooseFromList(const std::string& name, const std::string& entry)
 void Panel::PressKeepingFocus(const std::string& name)
 {
     Click(name);
+}
+
+// A native button takes the focus however it is pressed.
+bool Panel::PressKeepsFocus()
+{
+    return false;
+}
+
+// Windows' edit control has no Ctrl+A.
+void Panel::SelectAllText()
+{
+    Press(Key::Home);
+    Press(Key::End, kShift);
 }
 
 void Panel::CloseFromWindowSystem()
