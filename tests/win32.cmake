@@ -66,7 +66,7 @@ foreach(name ${behaviour_tables} test_message_boxes)
     else()
         set(source panel/${name}.cpp)
     endif()
-    windows_suite(${name} ${source} LINK windows_app_main behaviour_win32)
+    windows_suite(${name} ${source} LINK windows_app_main behaviour_win32 diodemo_window)
     set_tests_properties(${name} PROPERTIES RUN_SERIAL TRUE TIMEOUT 300)
 endforeach()
 # What the windows show: the dropped lists' colour, the output group following

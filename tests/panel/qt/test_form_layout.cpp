@@ -1,10 +1,11 @@
-// The main window as built: which components exist, in what order, where they
-// sit, what they show and how they look right after start-up.
+// The main window as built on the Qt port: its widgets, where they sit, what
+// they show and how they look right after start-up. Which components exist,
+// in what order, with what states, is the shared table's
+// (panel/test_panel_startup.cpp).
 #include "support/PanelTest.h"
 #include "vcl/ComboBox.h"
 #include "vcl/StdCtrls.h"
 #include "vcl/Timer.h"
-#include "window/Form1.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -17,11 +18,8 @@
 #include <QLabel>
 #include <QPalette>
 #include <QRawFont>
-#include <algorithm>
 #include <cstdlib>
 #include <string_view>
-
-using vcl::TShapeType;
 
 namespace {
 
@@ -69,23 +67,6 @@ QString CaptionOf(QWidget* widget)
 QString Hex2(int n)
 {
     return QString::asprintf("%02X", n);
-}
-
-// The names in creation order, written out from the window's own rules: the
-// check boxes after the two upper headings, each shadow before its indicator,
-// the lower headings after the indicators.
-QStringList ExpectedCreationOrder()
-{
-    QStringList names{u"Button1"_qs, u"Button2"_qs, u"GroupBox1"_qs, u"Label3"_qs, u"Label4"_qs};
-    for (int k = 1; k <= 16; ++k)
-        names << u"CheckBox"_qs + QString::number(k);
-    names << u"GroupBox2"_qs;
-    for (int t = 0; t < 16; ++t)
-        names << u"Shape"_qs + QString::number(2 * t + 1) << u"spIn"_qs + Hex2(t);
-    names << u"Label5"_qs << u"Label6"_qs << u"GroupBox4"_qs << u"Label1"_qs << u"Label8"_qs
-          << u"Port"_qs << u"Label7"_qs << u"Label2"_qs << u"eTotal"_qs << u"eSelect"_qs
-          << u"ePort"_qs << u"eSA"_qs << u"eRA"_qs << u"Timer1"_qs;
-    return names;
 }
 
 const QString kL3 = u" 0       1       2      3       4       5      6      7"_qs;
@@ -153,14 +134,6 @@ protected:
     }
 };
 
-TEST_F(FormLayoutTest, ComponentsAreCreatedInOrder)
-{
-    QStringList created;
-    for (vcl::TComponent* component : form->Components())
-        created << support::Q(component->Name());
-    EXPECT_EQ(created, ExpectedCreationOrder());
-}
-
 TEST_F(FormLayoutTest, SingleComponentsHaveTheirClassParentPlaceAndCaption)
 {
     for (const Single& s : kSingles) {
@@ -179,7 +152,8 @@ TEST_F(FormLayoutTest, SingleComponentsHaveTheirClassParentPlaceAndCaption)
     EXPECT_EQ(vcl::qt::TimerOf(vcl::As<vcl::TTimer>(timer))->parent(), Window());
 }
 
-// Bit t sits in column t mod 8 and row t div 8, 26 px and 39 px apart.
+// Bit t sits in column t mod 8 and row t div 8, 26 px and 39 px apart (the
+// tags and shapes are the shared table's: panel/test_panel_startup.cpp).
 TEST_F(FormLayoutTest, RepeatedComponentsFollowTheRuleOfTheirBit)
 {
     for (int t = 0; t < 16; ++t) {
@@ -190,25 +164,17 @@ TEST_F(FormLayoutTest, RepeatedComponentsFollowTheRuleOfTheirBit)
         auto* box = vcl::As<vcl::TCheckBox>(Component(u"CheckBox"_qs + QString::number(t + 1)));
         EXPECT_EQ(ParentName(box), u"GroupBox1"_qs);
         EXPECT_EQ(W(box)->geometry(), QRect(39 + 26 * x, 39 + 39 * y, 14, 14));
-        EXPECT_EQ(box->Tag, t);
         EXPECT_EQ(Find<QAbstractButton>(support::Q(box->Name()))->text(), QString());
 
         auto* indicator = vcl::As<vcl::TShape>(Component(u"spIn"_qs + Hex2(t)));
         EXPECT_EQ(ParentName(indicator), u"GroupBox2"_qs);
         EXPECT_EQ(W(indicator)->geometry(), QRect(43 + 26 * x, 39 + 39 * y, 14, 24));
-        EXPECT_EQ(indicator->Tag, t);
-        EXPECT_EQ(indicator->Shape(), TShapeType::stCircle);
 
         auto* shadow = vcl::As<vcl::TShape>(Component(u"Shape"_qs + QString::number(2 * t + 1)));
         EXPECT_EQ(ParentName(shadow), u"GroupBox2"_qs);
         EXPECT_EQ(W(shadow)->geometry(), QRect(39 + 26 * x, 46 + 39 * y, 14, 13));
         EXPECT_EQ(W(shadow)->geometry().topLeft(),
                   W(indicator)->geometry().topLeft() + QPoint(-4, 7));
-        EXPECT_EQ(shadow->Tag, 0);
-        EXPECT_EQ(shadow->Shape(), TShapeType::stCircle);
-
-        // The even numbers of the shape series do not exist.
-        EXPECT_EQ(form->FindComponent(u"Shape" + vcl::IntToStr(2 * t + 2)), nullptr);
     }
     // Spot checks of the rule at bit 10 (column 2, lower row).
     EXPECT_EQ(Find(u"CheckBox11"_qs)->pos(), QPoint(91, 78));
@@ -216,23 +182,11 @@ TEST_F(FormLayoutTest, RepeatedComponentsFollowTheRuleOfTheirBit)
     EXPECT_EQ(Find(u"Shape21"_qs)->pos(), QPoint(91, 85));
 }
 
+// The widgets' own states after start-up (the shared ones are the shared
+// table's: panel/test_panel_startup.cpp).
 TEST_F(FormLayoutTest, StatesAreTheDesignValuesAfterStartUp)
 {
     EXPECT_FALSE(Find(u"GroupBox1"_qs)->isEnabled());
-    for (int k = 1; k <= 16; ++k) {
-        auto* box = Box(k);
-        EXPECT_FALSE(box->Checked()) << k;
-        EXPECT_FALSE(box->Enabled()) << k;
-    }
-    for (int t = 0; t < 16; ++t) {
-        EXPECT_EQ(Indicator(t)->BrushColor(), vcl::clBlack) << t;
-        auto* shadow = Find<vcl::TShape>(u"Shape"_qs + QString::number(2 * t + 1));
-        EXPECT_EQ(shadow->BrushColor(), vcl::clGray) << t;
-    }
-    auto* timer = vcl::As<vcl::TTimer>(Component(u"Timer1"_qs));
-    EXPECT_FALSE(timer->Enabled());
-    EXPECT_EQ(timer->Interval(), 100);
-
     EXPECT_FALSE(Find(u"eTotal"_qs)->isEnabled());
     for (const char* name : {"eSelect", "ePort", "eSA", "eRA", "Button2", "GroupBox2", "GroupBox4"})
         EXPECT_TRUE(Find(QString::fromLatin1(name))->isEnabled()) << name;
@@ -261,7 +215,6 @@ TEST_F(FormLayoutTest, StatesAreTheDesignValuesAfterStartUp)
 TEST_F(FormLayoutTest, WindowHasItsCaptionPositionAndClientSize)
 {
     EXPECT_EQ(Window()->windowTitle(), u"DI / DO Demo "_qs);
-    EXPECT_EQ(form->Caption(), vcl::String(u"DI / DO Demo "));
     EXPECT_EQ(Window()->pos(), QPoint(290, 215));
     EXPECT_EQ(Window()->size(), QSize(455, 265));
 }
@@ -400,24 +353,6 @@ TEST_F(FormLayoutTest, TheOutputGroupsCaptionIsGreyWhileIdle)
     EXPECT_LT(distance(polling, black), distance(polling, grey)) << polling.name().toStdString();
 }
 
-/// The font the form's description gives the named component (nullptr: the
-/// form): its own, or else its parent's, up to the form's.
-const vcl::FontDescription& DescribedFont(const char* name)
-{
-    const vcl::FormDescription& form = window::Form1Description();
-    vcl::String wanted = name ? vcl::String::FromUtf8(name) : form.name;
-    for (;;) {
-        const auto component =
-            std::find_if(form.components.begin(), form.components.end(),
-                         [&](const vcl::ComponentDescription& c) { return c.name == wanted; });
-        if (component == form.components.end())
-            return form.font;
-        if (component->font)
-            return *component->font;
-        wanted = component->parent;
-    }
-}
-
 TEST_F(FormLayoutTest, FontsHaveTheirSizeWeightAndColour)
 {
     const QColor windowText = QApplication::palette().color(QPalette::WindowText);
@@ -428,25 +363,24 @@ TEST_F(FormLayoutTest, FontsHaveTheirSizeWeightAndColour)
         int pixels;
         bool bold;
         QColor colour;
-        vcl::TFontCharset charset; // as the form's description records it
     } cases[] = {
-        {nullptr, 10, false, windowText, vcl::TFontCharset::Default},
-        {"Button1", 15, true, black, vcl::TFontCharset::Ansi},
-        {"Button2", 16, false, black, vcl::TFontCharset::Ansi},
-        {"Label3", 11, false, blue, vcl::TFontCharset::Ansi},
-        {"Label4", 11, false, blue, vcl::TFontCharset::Ansi},
-        {"Label5", 11, false, blue, vcl::TFontCharset::Ansi},
-        {"Label6", 11, false, blue, vcl::TFontCharset::Ansi},
-        {"Label1", 11, false, white, vcl::TFontCharset::Ansi},
-        {"Label8", 11, false, white, vcl::TFontCharset::Ansi},
-        {"Port", 13, true, white, vcl::TFontCharset::Default},
-        {"Label7", 13, true, white, vcl::TFontCharset::Default},
-        {"Label2", 13, true, white, vcl::TFontCharset::Default},
+        {nullptr, 10, false, windowText},
+        {"Button1", 15, true, black},
+        {"Button2", 16, false, black},
+        {"Label3", 11, false, blue},
+        {"Label4", 11, false, blue},
+        {"Label5", 11, false, blue},
+        {"Label6", 11, false, blue},
+        {"Label1", 11, false, white},
+        {"Label8", 11, false, white},
+        {"Port", 13, true, white},
+        {"Label7", 13, true, white},
+        {"Label2", 13, true, white},
         // Controls that set no font take the form's.
-        {"GroupBox1", 10, false, windowText, vcl::TFontCharset::Default},
-        {"CheckBox1", 10, false, windowText, vcl::TFontCharset::Default},
-        {"eSelect", 10, false, windowText, vcl::TFontCharset::Default},
-        {"eRA", 10, false, windowText, vcl::TFontCharset::Default},
+        {"GroupBox1", 10, false, windowText},
+        {"CheckBox1", 10, false, windowText},
+        {"eSelect", 10, false, windowText},
+        {"eRA", 10, false, windowText},
     };
     for (const auto& c : cases) {
         QWidget* widget = c.name ? Find(QString::fromLatin1(c.name)) : Window();
@@ -460,7 +394,6 @@ TEST_F(FormLayoutTest, FontsHaveTheirSizeWeightAndColour)
         EXPECT_EQ(widget->palette().color(QPalette::Active,
                                           button ? QPalette::ButtonText : QPalette::WindowText),
                   c.colour);
-        EXPECT_EQ(DescribedFont(c.name).charset, c.charset);
     }
 }
 
@@ -548,45 +481,6 @@ TEST_F(FormLayoutTest, EachIndicatorIsPaintedAboveItsShadow)
         const QPoint corner = indicator.topLeft() + QPoint(1, 17);
         EXPECT_EQ(image.pixelColor(corner), QColor(128, 128, 128));
     }
-}
-
-TEST_F(FormLayoutTest, FindComponentIgnoresLetterCase)
-{
-    // Found (the exact name expected), or nullptr: found nothing. The form is
-    // not one of its own components.
-    const std::pair<const char*, const char*> cases[] = {
-        {"spin0a", "spIn0A"}, {"SPIN0A", "spIn0A"}, {"spIn0A", "spIn0A"},
-        {"spin00", "spIn00"}, {"SPIN0F", "spIn0F"}, {"button1", "Button1"},
-        {"ETOTAL", "eTotal"}, {"timer1", "Timer1"}, {"shape31", "Shape31"},
-        {"port", "Port"},     {"form1", nullptr},   {"spIn10", nullptr},
-        {"spIn0G", nullptr},  {"spIn0", nullptr},   {"CheckBox17", nullptr},
-        {"", nullptr},
-    };
-    for (const auto& [lookup, found] : cases) {
-        vcl::TComponent* component = form->FindComponent(vcl::String::FromUtf8(lookup));
-        if (found == nullptr) {
-            EXPECT_EQ(component, nullptr) << lookup;
-        } else {
-            ASSERT_NE(component, nullptr) << lookup;
-            EXPECT_EQ(component->Name(), vcl::String::FromUtf8(found)) << lookup;
-            EXPECT_EQ(component, Find<vcl::TComponent>(QString::fromLatin1(found))) << lookup;
-        }
-    }
-}
-
-// The description alone (no OnCreate) calls no driver and still has the
-// caption that start-up replaces.
-TEST(FormConstruction, BuildingTheFormCallsNoDriver)
-{
-    fake::Reset();
-    {
-        TForm1 built;
-        EXPECT_TRUE(fake::Calls().empty());
-        EXPECT_EQ(built.Button1->Caption(), vcl::String(u"Button1"));
-        EXPECT_TRUE(built.Button1->Enabled());
-        EXPECT_EQ(built.Components().size(), std::size_t(68));
-    }
-    fake::Reset();
 }
 
 } // namespace
