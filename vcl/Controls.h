@@ -39,7 +39,6 @@ public:
     /// The container it sits in (the form or a group box), and its own
     /// enabled state, as described: set once, before its peer is made.
     void Place(TControl* container, bool enabled);
-    TControl* Container() const noexcept { return container_; }
 
     /// The port's native control; null until the loader made it.
     ControlPeer* Peer() const noexcept { return peer_.get(); }
