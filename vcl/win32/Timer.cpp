@@ -1,19 +1,19 @@
 // The Win32 port's timer (vcl/Port.h). SetTimer's period is rounded up to
 // the system's timer tick (15.6 ms on most Windows machines: 100 ms becomes
 // 109 ms), so a timer left to repeat drifts. This one keeps its own
-// schedule: period n ends at start + n x interval. At each firing it works
-// out the elapse that ends the next period on time, less the lateness the
-// last firings showed, and re-arms only when that differs from what the timer
-// is armed with by 2 ms or more: where the system's timer keeps the interval
-// (under Wine it does) it is left alone, where it rounds it is corrected
-// every period or two. Either way the error stays bounded: no drift.
+// schedule: period n ends at start + n x interval. The system timer repeats
+// the interval, and is left alone while each firing comes within a tenth of
+// the interval of its time: a firing delivered late (a busy machine, Wine's
+// server) says nothing of the schedule, which the system timer keeps. Only
+// when two firings in a row are off, so the system timer itself has slipped
+// (it rounds), is it armed for the rest of the period, and with the interval
+// again at the firing after. The error stays bounded: no drift.
 #include "vcl/Timer.h"
 
 #include "vcl/win32/Peers.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <map>
 #include <windows.h>
 
@@ -53,8 +53,9 @@ public:
         interval_ = std::max(interval, 1);
         start_ = NowMs();
         period_ = 0;
+        off_ = false;
         active_ = true;
-        Arm();
+        Arm(0);
     }
     void Stop() override
     {
@@ -65,15 +66,21 @@ public:
 private:
     double Due(long long period) const { return start_ + double(period) * interval_; }
 
-    void Arm()
+    /// `late`: how far from its time the firing just now came.
+    void Arm(double late)
     {
-        const double left = Due(period_ + 1) - NowMs() - lateness_;
-        const UINT elapse = UINT(
-            std::clamp(std::floor(left), double(USER_TIMER_MINIMUM), double(USER_TIMER_MAXIMUM)));
-        // Left as it is while it repeats what the next period needs: a new
-        // arming is a call into the window system every tick, which the
-        // poll's steady CPU would pay for nothing.
-        if (id_ != 0 && std::abs(int(elapse) - int(armed_)) < 2)
+        const bool off = std::abs(late) > std::max(interval_ / 10.0, 2.0);
+        const bool slipped = off && off_;
+        off_ = off;
+        UINT elapse = UINT(interval_);
+        if (slipped) {
+            const double left = Due(period_ + 1) - NowMs();
+            elapse = UINT(std::clamp(std::floor(left), double(USER_TIMER_MINIMUM),
+                                     double(USER_TIMER_MAXIMUM)));
+        }
+        // A new arming is a call into the window system, which the poll's
+        // steady CPU would pay for nothing.
+        if (id_ != 0 && elapse == armed_)
             return;
         // Given the id it has, SetTimer re-arms the same timer.
         const UINT_PTR id = SetTimer(nullptr, id_, elapse, &ScheduledTimer::Fired);
@@ -98,14 +105,11 @@ private:
     {
         const double now = NowMs();
         ++period_;
-        // How late this firing came: the estimate of the tick's rounding
-        // that the next arming takes off.
-        lateness_ += (now - Due(period_)) * 0.25;
-        lateness_ = std::clamp(lateness_, -double(interval_) / 2, double(interval_) / 2);
+        const double late = now - Due(period_);
         // Periods missed altogether (a handler that ran long) are skipped,
         // not made up in a burst.
         period_ = std::max(period_, (long long)std::floor((now - start_) / interval_));
-        Arm();
+        Arm(late);
         timer_.DoTimer();
     }
 
@@ -128,7 +132,7 @@ private:
     int interval_ = 1000;
     double start_ = 0;
     long long period_ = 0;
-    double lateness_ = 0;
+    bool off_ = false; // the last firing came off its time
 };
 
 } // namespace
