@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <commctrl.h>
 #include <stdexcept>
+#include <unordered_map>
 
 namespace vcl::win32 {
 
@@ -40,25 +41,56 @@ int NextId()
 } // namespace
 
 namespace {
-const wchar_t kOriginal[] = L"diodemo.original";
-// The peer a window that is no control of its own speaks for.
-const wchar_t kSpeaksFor[] = L"diodemo.speaksfor";
+// What the port keeps of a window besides its peer: the class's procedure of
+// one it subclassed, the peer one that is no control of its own speaks for,
+// the shape a screen reader's window stands for. Kept in the process, not as
+// window properties: under Wine each of those is a call into its server, at
+// every message the window gets. The windows are all the one user-interface
+// thread's.
+struct Kept
+{
+    WNDPROC original = nullptr;
+    WindowPeer* speaksFor = nullptr;
+    ShapePeer* shape = nullptr;
+};
+
+std::unordered_map<HWND, Kept>& KeptOf()
+{
+    static std::unordered_map<HWND, Kept> kept;
+    return kept;
+}
+
+const Kept* Find(HWND hwnd)
+{
+    const auto found = KeptOf().find(hwnd);
+    return found == KeptOf().end() ? nullptr : &found->second;
+}
+
+// Forgets what was kept of a window once nothing of it is left.
+void Forget(HWND hwnd)
+{
+    const auto found = KeptOf().find(hwnd);
+    if (found != KeptOf().end() && found->second.original == nullptr &&
+        found->second.speaksFor == nullptr && found->second.shape == nullptr)
+        KeptOf().erase(found);
+}
 } // namespace
 
 void Subclass(HWND hwnd, WNDPROC proc)
 {
     const auto original = SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(proc));
-    SetPropW(hwnd, kOriginal, reinterpret_cast<HANDLE>(original));
+    KeptOf()[hwnd].original = reinterpret_cast<WNDPROC>(original);
 }
 
 LRESULT CallOriginal(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    auto original = reinterpret_cast<WNDPROC>(GetPropW(hwnd, kOriginal));
+    const Kept* kept = Find(hwnd);
+    WNDPROC original = kept ? kept->original : nullptr;
     if (original == nullptr)
         return DefWindowProcW(hwnd, message, wParam, lParam);
     if (message == WM_NCDESTROY) {
         SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
-        RemovePropW(hwnd, kOriginal);
+        KeptOf().erase(hwnd);
     }
     return CallWindowProcW(original, hwnd, message, wParam, lParam);
 }
@@ -299,15 +331,17 @@ public:
             // So does the dropped list, a child of the desktop, which the
             // combo box's parent gets WM_CTLCOLORLISTBOX for.
             list_ = info.hwndList;
-            SetPropW(list_, kSpeaksFor, static_cast<WindowPeer*>(this));
+            KeptOf()[list_].speaksFor = this;
         }
     }
     ~ComboBoxPeer() override
     {
         if (edit_ && IsWindow(edit_))
             SetWindowLongPtrW(edit_, GWLP_USERDATA, 0);
-        if (list_ && IsWindow(list_))
-            RemovePropW(list_, kSpeaksFor);
+        if (list_) {
+            KeptOf()[list_].speaksFor = nullptr;
+            Forget(list_);
+        }
     }
     void SetText(const String& text) override
     {
@@ -527,10 +561,6 @@ private:
 
 } // namespace
 
-namespace {
-const wchar_t kShape[] = L"diodemo.shape";
-}
-
 // A shape: no window, painted by its container over what is beneath it, in
 // creation order, so that each indicator covers its shadow. One that shows a
 // state (it has an accessible name) has a window for a screen reader too.
@@ -551,9 +581,11 @@ public:
         auto& list = container_->shapes;
         list.erase(std::remove(list.begin(), list.end(), this), list.end());
         Invalidate();
-        if (accessible_ && IsWindow(accessible_)) {
-            RemovePropW(accessible_, kShape);
-            DestroyWindow(accessible_);
+        if (accessible_) {
+            KeptOf()[accessible_].shape = nullptr;
+            Forget(accessible_);
+            if (IsWindow(accessible_))
+                DestroyWindow(accessible_);
         }
     }
     bool Enabled() const override { return enabled_ && container_->EffectivelyEnabled(); }
@@ -632,7 +664,7 @@ private:
             GetModuleHandleW(nullptr), nullptr);
         if (accessible_ == nullptr)
             throw std::runtime_error("the window of a control could not be made");
-        SetPropW(accessible_, kShape, reinterpret_cast<HANDLE>(this));
+        KeptOf()[accessible_].shape = this;
         Subclass(accessible_, AccessibleProc);
         ShowState();
     }
@@ -677,15 +709,21 @@ private:
         }
     }
 
+    static ShapePeer* ShapeOfWindow(HWND hwnd)
+    {
+        const Kept* kept = Find(hwnd);
+        return kept ? kept->shape : nullptr;
+    }
+
     static String DescriptionOf(HWND hwnd)
     {
-        const auto* self = reinterpret_cast<const ShapePeer*>(GetPropW(hwnd, kShape));
+        const ShapePeer* self = ShapeOfWindow(hwnd);
         return self ? self->word_ : String();
     }
 
     static LRESULT CALLBACK AccessibleProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     {
-        auto* self = reinterpret_cast<ShapePeer*>(GetPropW(hwnd, kShape));
+        ShapePeer* self = ShapeOfWindow(hwnd);
         if (self == nullptr)
             return CallOriginal(hwnd, message, wParam, lParam);
         LRESULT result = 0;
@@ -714,9 +752,6 @@ private:
         case WM_UPDATEUISTATE:
             // Focus cues: it never has the focus, and the class would draw.
             return DefWindowProcW(hwnd, message, wParam, lParam);
-        case WM_NCDESTROY:
-            RemovePropW(hwnd, kShape);
-            break;
         }
         return CallOriginal(hwnd, message, wParam, lParam);
     }
@@ -765,7 +800,8 @@ bool ChildMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
         HWND control = reinterpret_cast<HWND>(lParam);
         WindowPeer* peer = PeerOfWindow(control);
         if (peer == nullptr)
-            peer = static_cast<WindowPeer*>(GetPropW(control, kSpeaksFor));
+            if (const Kept* kept = Find(control))
+                peer = kept->speaksFor;
         if (peer == nullptr)
             peer = PeerOfWindow(GetParent(control));
         if (peer == nullptr)
