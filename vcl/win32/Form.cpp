@@ -236,6 +236,9 @@ LRESULT CALLBACK FormWindow::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
     case WM_CLOSE:
         Guarded([&] { self->Closing(); });
         return 0;
+    case WM_GETOBJECT:
+        MakeAccessibleWindows();
+        return DefWindowProcW(hwnd, message, wParam, lParam);
     case WM_DPICHANGED:
         Guarded([&] { self->DpiChanged(HIWORD(wParam), *reinterpret_cast<RECT*>(lParam)); });
         return 0;

@@ -551,6 +551,10 @@ private:
             // The class makes a group transparent to the mouse; what it holds
             // must still be reached through it.
             return HTCLIENT;
+        case WM_GETOBJECT:
+            // The system's object answers; what it finds inside is there.
+            MakeAccessibleWindows();
+            break;
         default:
             if (ChildMessage(message, wParam, lParam, result))
                 return result;
@@ -563,23 +567,27 @@ private:
 
 // A shape: no window, painted by its container over what is beneath it, in
 // creation order, so that each indicator covers its shadow. One that shows a
-// state (it has an accessible name) has a window for a screen reader too.
+// state (it has an accessible name) has a window for a screen reader too,
+// from the reader's first question on.
 class ShapePeer : public ControlPeer
 {
 public:
     ShapePeer(TShape& shape, const ComponentDescription& c, WindowPeer* container)
-        : shape_(shape), container_(container), bounds_(c.bounds), enabled_(c.enabled)
+        : shape_(shape), container_(container), bounds_(c.bounds), enabled_(c.enabled),
+          accessibleName_(c.accessibleName)
     {
         // Joins its container last: a window that could not be made leaves
         // it as it was.
-        if (!c.accessibleName.IsEmpty())
-            MakeAccessible(c.accessibleName);
+        if (!accessibleName_.IsEmpty())
+            Unasked().push_back(this);
         container_->shapes.push_back(this);
     }
     ~ShapePeer() override
     {
         auto& list = container_->shapes;
         list.erase(std::remove(list.begin(), list.end(), this), list.end());
+        auto& unasked = Unasked();
+        unasked.erase(std::remove(unasked.begin(), unasked.end(), this), unasked.end());
         Invalidate();
         if (accessible_) {
             KeptOf()[accessible_].shape = nullptr;
@@ -599,6 +607,19 @@ public:
         if (accessible_)
             InvalidateRect(accessible_, nullptr, FALSE);
         ShowState();
+    }
+
+    /// Makes the windows of the shapes that wait for a screen reader's
+    /// question, in the order the shapes were made.
+    static void MakeAskedFor()
+    {
+        // Taken one at a time: a window that could not be made leaves the
+        // rest waiting for the next question.
+        auto& unasked = Unasked();
+        while (!unasked.empty()) {
+            unasked.front()->MakeAccessible();
+            unasked.erase(unasked.begin());
+        }
     }
 
     RECT Rect() const
@@ -654,11 +675,11 @@ private:
     // there: it paints what its container paints beneath it (the figure,
     // its shadow, the background), and keeps its check itself, since the
     // button class would draw a box each time it is set.
-    void MakeAccessible(const String& name)
+    void MakeAccessible()
     {
         const RECT r = Figure();
         accessible_ = CreateWindowExW(
-            WS_EX_NOPARENTNOTIFY, L"BUTTON", Wide(name),
+            WS_EX_NOPARENTNOTIFY, L"BUTTON", Wide(accessibleName_),
             WS_CHILD | WS_VISIBLE | WS_DISABLED | BS_CHECKBOX, r.left, r.top, r.right - r.left,
             r.bottom - r.top, container_->Window(), reinterpret_cast<HMENU>(INT_PTR(NextId())),
             GetModuleHandleW(nullptr), nullptr);
@@ -756,10 +777,20 @@ private:
         return CallOriginal(hwnd, message, wParam, lParam);
     }
 
+    // The shapes whose window waits for a screen reader's first question:
+    // nobody may ever ask, and sixteen windows are a good part of what the
+    // start-up makes and paints.
+    static std::vector<ShapePeer*>& Unasked()
+    {
+        static std::vector<ShapePeer*> unasked;
+        return unasked;
+    }
+
     TShape& shape_;
     WindowPeer* container_;
     TRect bounds_;
     bool enabled_;
+    String accessibleName_;
     HWND accessible_ = nullptr;
     bool lit_ = false;
     String word_;
@@ -768,6 +799,11 @@ private:
 HPEN OutlinePen()
 {
     return PenOf(RGB(0, 0, 0), std::max(Scale(1), 1));
+}
+
+void MakeAccessibleWindows()
+{
+    Guarded([] { ShapePeer::MakeAskedFor(); });
 }
 
 void PaintShapes(WindowPeer& container, HDC dc)
