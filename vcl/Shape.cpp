@@ -21,23 +21,21 @@ void TShape::SetBrushColor(TColor color)
     if (Peer() == nullptr)
         return;
     Peer()->Invalidate();
-    const ColorMeaning* meaning = Meaning();
-    const bool lit = meaning && meaning->lit;
-    const StringView word = meaning ? meaning->word.View() : StringView();
-    const bool litChanged = lit != toldLit_, wordChanged = word != toldWord_.View();
+    const bool lit = ShowsLit();
+    String word = Description();
+    const bool litChanged = lit != toldLit_, wordChanged = word != toldWord_;
     if (!litChanged && !wordChanged)
         return;
     toldLit_ = lit;
-    toldWord_ = String(word);
+    toldWord_ = std::move(word);
     Peer()->Announce(litChanged, wordChanged);
 }
 
 void TShape::SetAccessibleValues(ColorWords words)
 {
     accessibleValues_ = std::move(words);
-    const ColorMeaning* meaning = Meaning();
-    toldLit_ = meaning && meaning->lit;
-    toldWord_ = meaning ? meaning->word : String();
+    toldLit_ = ShowsLit();
+    toldWord_ = Description();
 }
 
 const ColorMeaning* TShape::Meaning() const
@@ -47,6 +45,18 @@ const ColorMeaning* TShape::Meaning() const
             return &meaning;
     }
     return nullptr;
+}
+
+bool TShape::ShowsLit() const
+{
+    const ColorMeaning* meaning = Meaning();
+    return meaning && meaning->lit;
+}
+
+String TShape::Description() const
+{
+    const ColorMeaning* meaning = Meaning();
+    return meaning ? meaning->word : String();
 }
 
 } // namespace vcl

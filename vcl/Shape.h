@@ -39,6 +39,11 @@ public:
     void SetAccessibleValues(ColorWords words);
     /// The meaning listed for the colour shown now, or nullptr.
     const ColorMeaning* Meaning() const;
+    /// What a screen reader is told of it now: checked while the colour
+    /// shown means lit, described by the colour's word (empty for a colour
+    /// no meaning lists).
+    bool ShowsLit() const;
+    String Description() const;
 
 private:
     TShapeType shape_ = TShapeType::stRectangle;

@@ -156,7 +156,8 @@ TEST(PortRules, ACheckBoxReportsEachFlipOnce)
 }
 
 // The steady poll sets every indicator every tick: a screen reader hears
-// only what it would hear differently.
+// only what it would hear differently, and what the port tells it when it
+// asks (checked, the description) is the shared code's answer.
 TEST(PortRules, AShapeAnnouncesOnlyWhatAScreenReaderWouldHearDifferently)
 {
     Log log;
@@ -165,24 +166,30 @@ TEST(PortRules, AShapeAnnouncesOnlyWhatAScreenReaderWouldHearDifferently)
                                 {vcl::clYellow, u"on", true},
                                 {vcl::clLime, u"off"},
                                 {vcl::clGray, u"off"}});
+    EXPECT_FALSE(shape->ShowsLit()); // white, the default brush: no meaning
+    EXPECT_EQ(shape->Description(), vcl::String());
     const struct
     {
         vcl::TColor colour;
         Log log;
+        bool checked;
+        const char16_t* description;
     } steps[] = {
-        {vcl::clRed, {"led repaint", "led checked described"}},
-        {vcl::clRed, {}},
-        {vcl::clYellow, {"led repaint"}},
-        {vcl::clLime, {"led repaint", "led checked described"}},
-        {vcl::clGray, {"led repaint"}},
-        {vcl::clWhite, {"led repaint", "led described"}},
-        {vcl::clRed, {"led repaint", "led checked described"}},
+        {vcl::clRed, {"led repaint", "led checked described"}, true, u"on"},
+        {vcl::clRed, {}, true, u"on"},
+        {vcl::clYellow, {"led repaint"}, true, u"on"},
+        {vcl::clLime, {"led repaint", "led checked described"}, false, u"off"},
+        {vcl::clGray, {"led repaint"}, false, u"off"},
+        {vcl::clWhite, {"led repaint", "led described"}, false, u""},
+        {vcl::clRed, {"led repaint", "led checked described"}, true, u"on"},
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(int(step.colour));
         log.clear();
         shape->SetBrushColor(step.colour);
         EXPECT_EQ(log, step.log);
+        EXPECT_EQ(shape->ShowsLit(), step.checked);
+        EXPECT_EQ(shape->Description(), vcl::String(step.description));
     }
 }
 

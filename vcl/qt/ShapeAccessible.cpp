@@ -27,7 +27,7 @@ public:
     {
         if (t == QAccessible::Value ||
             (t == QAccessible::Description && Shape()->accessibleDescription().isEmpty()))
-            return ToQString(Meaning() ? Meaning()->word.View() : StringView());
+            return ToQString(Shape()->Control().Description());
         return QAccessibleWidget::text(t);
     }
 
@@ -41,13 +41,12 @@ public:
         // Shows the input; nothing the user does changes it.
         state.checkable = true;
         state.readOnly = true;
-        state.checked = Meaning() && Meaning()->lit;
+        state.checked = Shape()->Control().ShowsLit();
         return state;
     }
 
 private:
     qt::Shape* Shape() const { return static_cast<qt::Shape*>(widget()); }
-    const ColorMeaning* Meaning() const { return Shape()->Control().Meaning(); }
 
     // What the shared control found changed (TShape::AccessibleValues).
     void Announce(bool litChanged, bool wordChanged)

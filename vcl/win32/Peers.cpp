@@ -540,8 +540,7 @@ class ShapePeer : public ControlPeer
 {
 public:
     ShapePeer(TShape& shape, const ComponentDescription& c, WindowPeer* container)
-        : shape_(shape), container_(container), bounds_(c.bounds),
-          accessibleName_(c.accessibleName)
+        : shape_(shape), container_(container), bounds_(c.bounds), accessibleName_(c.accessibleName)
     {
         // Joins its container last: a window that could not be made leaves
         // it as it was.
@@ -577,7 +576,8 @@ public:
     {
         if (accessible_ && checked) {
             // As a check box is told its state; it answers from the shape.
-            SendMessageW(accessible_, BM_SETCHECK, Lit() ? BST_CHECKED : BST_UNCHECKED, 0);
+            SendMessageW(accessible_, BM_SETCHECK, shape_.ShowsLit() ? BST_CHECKED : BST_UNCHECKED,
+                         0);
             NotifyWinEvent(EVENT_OBJECT_STATECHANGE, accessible_, OBJID_CLIENT, CHILDID_SELF);
         }
         if (accessible_ && description)
@@ -669,12 +669,6 @@ private:
         SetViewportOrgEx(dc, origin.x, origin.y, nullptr);
     }
 
-    bool Lit() const
-    {
-        const ColorMeaning* meaning = shape_.Meaning();
-        return meaning && meaning->lit;
-    }
-
     static ShapePeer* ShapeOfWindow(HWND hwnd)
     {
         const Kept* kept = Find(hwnd);
@@ -684,8 +678,7 @@ private:
     static String DescriptionOf(HWND hwnd)
     {
         const ShapePeer* self = ShapeOfWindow(hwnd);
-        const ColorMeaning* meaning = self ? self->shape_.Meaning() : nullptr;
-        return meaning ? meaning->word : String();
+        return self ? self->shape_.Description() : String();
     }
 
     static LRESULT CALLBACK AccessibleProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -700,7 +693,7 @@ private:
                 return result;
             break;
         case BM_GETCHECK:
-            return self->Lit() ? BST_CHECKED : BST_UNCHECKED;
+            return self->shape_.ShowsLit() ? BST_CHECKED : BST_UNCHECKED;
         case BM_SETCHECK:
             return 0;
         case WM_ERASEBKGND:
