@@ -1,5 +1,6 @@
 // The one letter-case folding rule of both ports: what "letter case
-// ignored" means wherever the platform layer compares names.
+// ignored" means wherever the platform layer compares names, and what a
+// text in lower case is.
 #pragma once
 
 #include "vcl/String.h"
@@ -18,5 +19,11 @@ char32_t FoldCase(char32_t c);
 /// FoldCase. A folding never changes a text's length, so texts of different
 /// lengths never match.
 bool SameTextIgnoringCase(StringView a, StringView b);
+
+/// The text in lower case: each code point by Unicode's simple lower-case
+/// mapping (UnicodeData.txt), "Σ" to "σ" wherever it stands, "İ" to "i",
+/// the Kelvin sign to "k", a lone surrogate as itself. The same length, on
+/// every machine and in every locale.
+String LowerCase(StringView text);
 
 } // namespace vcl

@@ -1,4 +1,5 @@
-// Unicode's simple case folding as data (vcl/CaseFoldTable.cpp, made by
+// Unicode's simple case folding and simple lower-case mapping as data
+// (vcl/CaseFoldTable.cpp and vcl/LowerCaseTable.cpp, made by
 // tools/casefold/make-table), for vcl/CaseFold.cpp.
 #pragma once
 
@@ -7,8 +8,8 @@
 
 namespace vcl::casefold {
 
-/// The code points first, first + stride, ... last each fold to themselves
-/// plus delta. Rows are in code point order and do not overlap.
+/// The code points first, first + stride, ... last each fold (or lower) to
+/// themselves plus delta. Rows are in code point order and do not overlap.
 struct Run
 {
     std::uint32_t first;
@@ -19,5 +20,7 @@ struct Run
 
 extern const Run kRuns[];
 extern const std::size_t kRunCount;
+extern const Run kLowerRuns[];
+extern const std::size_t kLowerRunCount;
 
 } // namespace vcl::casefold

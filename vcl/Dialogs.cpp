@@ -1,5 +1,6 @@
 #include "vcl/Dialogs.h"
 
+#include "vcl/CaseFold.h"
 #include "vcl/Port.h"
 #include "vcl/SysUtils.h"
 
@@ -59,7 +60,7 @@ String DefaultTitle(const String& executablePath)
         name.remove_prefix(slash + 1);
     name = name.substr(0, name.find(u'.'));
     return String(name.substr(0, 1)) +
-           port::LowerCase(name.substr(std::min<std::size_t>(1, name.size())));
+           LowerCase(name.substr(std::min<std::size_t>(1, name.size())));
 }
 
 void ShowMessage(const String& text)

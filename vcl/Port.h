@@ -141,8 +141,5 @@ void ShowMessageBox(const MessageBoxRequest& request);
 /// The running executable's path, for the boxes' title.
 String ExecutablePath();
 
-/// The text in lower case, as the toolkit lowers it.
-String LowerCase(StringView text);
-
 } // namespace port
 } // namespace vcl

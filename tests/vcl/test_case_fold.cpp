@@ -1,4 +1,5 @@
-// Letter case ignored, one rule on every port: Unicode's simple case folding.
+// Letter case ignored, one rule on every port: Unicode's simple case folding;
+// and a text in lower case, Unicode's simple lower-case mapping.
 #include "vcl/CaseFold.h"
 
 #include <gtest/gtest.h>
@@ -60,6 +61,37 @@ TEST(CaseFold, CodePointsFoldToTheSmallLetter)
     for (const auto& [c, folded] : cases)
         EXPECT_EQ(std::uint32_t(vcl::FoldCase(c)), std::uint32_t(folded))
             << std::hex << std::uint32_t(c);
+}
+
+// Where lowering and folding part: a small letter stays itself, a capital
+// lowers to its small letter even where folding would give another.
+TEST(CaseFold, TextsLowerAsTheSimpleLowerCaseMappingSays)
+{
+    const struct
+    {
+        const char* what;
+        std::u16string text;
+        std::u16string lower;
+    } cases[] = {
+        {"ASCII", u"DioDemo.EXE 0F@[", u"diodemo.exe 0f@["},
+        {"capital sigma, wherever it stands", u"\u03A3\u039F\u03A3", u"\u03C3\u03BF\u03C3"},
+        {"final sigma stays", u"\u03C2", u"\u03C2"},
+        {"long s and micro sign stay, though they fold", u"\u017F\u00B5", u"\u017F\u00B5"},
+        {"Kelvin sign", u"\u212A", u"k"},
+        {"dotted capital I, one code point", u"\u0130", u"i"},
+        {"capital sharp s", u"\u1E9E", u"\u00DF"},
+        {"title case digraph", u"\u01C5", u"\u01C6"},
+        {"Cherokee small letters stay", u"\uAB70", u"\uAB70"},
+        {"Deseret, a surrogate pair", u"\U00010400x", u"\U00010428x"},
+        {"lone surrogates",
+         u"\xD801"
+         u"A\xDC00",
+         u"\xD801"
+         u"a\xDC00"},
+        {"empty", u"", u""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(vcl::LowerCase(c.text), vcl::String(c.lower)) << c.what;
 }
 
 } // namespace

@@ -86,6 +86,7 @@ TEST(DefaultTitle, IsTheFileNameCutAtItsFirstDotAfterTheFirstLetterLowered)
         {"/opt/x/DIODEMO.EXE", "Diodemo"},
         {"C:/tools/DioDemo.v2.exe", "Diodemo"},
         {"relative/Panel", "Panel"},
+        {"C:\\Programs\\\u03A3\u039F\u03A6\u0399\u0391.EXE", "\u03A3\u03BF\u03C6\u03B9\u03B1"},
     };
     for (const auto& [path, title] : cases)
         EXPECT_EQ(vcl::DefaultTitle(vcl::String::FromUtf8(path)), vcl::String::FromUtf8(title));

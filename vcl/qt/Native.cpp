@@ -42,9 +42,4 @@ String ExecutablePath()
     return qt::FromQString(QCoreApplication::applicationFilePath());
 }
 
-String LowerCase(StringView text)
-{
-    return qt::FromQString(qt::ToQString(text).toLower());
-}
-
 } // namespace vcl::port

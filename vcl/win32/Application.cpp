@@ -129,18 +129,4 @@ String ExecutablePath()
     }
 }
 
-// Unicode's own lower cases, the same on every machine: the invariant
-// locale's linguistic casing (which also lowers the Kelvin sign, as case
-// folding does; the plain casing tables leave it).
-String LowerCase(StringView text)
-{
-    std::u16string lower(text);
-    if (!lower.empty())
-        LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_LOWERCASE | LCMAP_LINGUISTIC_CASING,
-                      reinterpret_cast<const wchar_t*>(text.data()), int(text.size()),
-                      reinterpret_cast<wchar_t*>(lower.data()), int(lower.size()), nullptr, nullptr,
-                      0);
-    return String(std::move(lower));
-}
-
 } // namespace vcl::port
