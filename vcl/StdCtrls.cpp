@@ -4,6 +4,17 @@
 
 namespace vcl {
 
+String CaptionRead(StringView caption)
+{
+    std::u16string read;
+    for (std::size_t i = 0; i < caption.size(); ++i) {
+        if (caption[i] == u'&' && ++i == caption.size())
+            break;
+        read += caption[i];
+    }
+    return String(std::move(read));
+}
+
 void TButton::DoKeyDown(TButtonKey key)
 {
     bool& held = held_[int(key)];

@@ -10,6 +10,10 @@
 
 namespace vcl {
 
+/// A caption as a screen reader reads it: without the marks of its access
+/// key, "&Inputs" read "Inputs", "&&" a literal "&".
+String CaptionRead(StringView caption);
+
 /// The keys that click a focused button: Return (the keypad's Enter too)
 /// and Space, without modifiers.
 enum class TButtonKey { Return, Space };

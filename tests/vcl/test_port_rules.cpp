@@ -193,6 +193,24 @@ TEST(PortRules, AShapeAnnouncesOnlyWhatAScreenReaderWouldHearDifferently)
     }
 }
 
+// A toolkit that reads a caption's access key itself (a group box's name)
+// strips the marks natively; one that does not reads it through this.
+TEST(PortRules, ACaptionIsReadWithoutItsAccessKeyMarks)
+{
+    const std::pair<const char16_t*, const char16_t*> cases[] = {
+        {u"Inputs", u"Inputs"},
+        {u"&Inputs", u"Inputs"},
+        {u"In&puts", u"Inputs"},
+        {u"A && B", u"A & B"},
+        {u"&&&x", u"&x"},
+        {u"trailing&", u"trailing"},
+        {u"&", u""},
+        {u"", u""},
+    };
+    for (const auto& [caption, read] : cases)
+        EXPECT_EQ(vcl::CaptionRead(caption), vcl::String(read)) << vcl::String(caption).ToUtf8();
+}
+
 TEST(PortRules, ACircleIsTheShorterSideCentredAtEveryResolution)
 {
     using vcl::TRect;

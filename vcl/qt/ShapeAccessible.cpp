@@ -81,7 +81,7 @@ public:
     {
         QString text = QAccessibleWidget::text(t);
         if (text.isEmpty() && t == QAccessible::Name)
-            text = StripAmpersands(Group()->title());
+            text = ToQString(CaptionRead(FromQString(Group()->title())));
         return text;
     }
 
@@ -125,16 +125,6 @@ private:
                 children.append(child);
         }
         return children;
-    }
-
-    // "&Inputs" is read "Inputs", "&&" is a literal "&".
-    static QString StripAmpersands(QString text)
-    {
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            if (text[i] == u'&')
-                text.remove(i, 1);
-        }
-        return text;
     }
 };
 
