@@ -357,10 +357,11 @@ public:
         return true;
     }
     void Disarm() override { next = -1; }
-    // Runs the clock to the next tick and ticks.
-    void RunTick(vcl::generic::ScheduledTimer& timer)
+    // Runs the clock to the next tick, delivered `late` ms after the source
+    // meant it (its own schedule goes on regardless), and ticks.
+    void RunTick(vcl::generic::ScheduledTimer& timer, double late = 0)
     {
-        now = next;
+        now = next + late;
         next += period_;
         timer.Tick();
     }
@@ -376,12 +377,15 @@ TEST(PortRules, TheTimerKeepsItsScheduleWhateverTheSourceRounds)
     {
         const char* what;
         double granule;
+        double late;    // the most a tick is delivered late
         double bound;   // how far a period's end may stray from its due time
         int maxArmings; // the start and 200 periods
     } cases[] = {
-        {"a source that keeps the interval", 1, 0.5, 1},
-        {"a source rounding to 15.625 ms", 15.625, 16, 201},
-        {"a source rounding to 10 ms", 10, 11, 201},
+        {"a source that keeps the interval", 1, 0, 0.5, 1},
+        {"a source rounding to 15.625 ms", 15.625, 0, 16, 201},
+        {"a source rounding to 10 ms", 10, 0, 11, 201},
+        {"a source that keeps the interval, each tick delivered late", 1, 4.9, 5, 1},
+        {"a source rounding to 15.625 ms, each tick delivered late", 15.625, 4.9, 21, 201},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -392,7 +396,7 @@ TEST(PortRules, TheTimerKeepsItsScheduleWhateverTheSourceRounds)
         ticks.now = 1000;
         timer.Start(100);
         for (int i = 0; i < 200; ++i)
-            ticks.RunTick(timer);
+            ticks.RunTick(timer, c.late * double(i * 37 % 50) / 49);
         ASSERT_EQ(ends.size(), 200u);
         double worst = 0;
         for (std::size_t i = 0; i < ends.size(); ++i)

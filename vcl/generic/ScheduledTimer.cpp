@@ -40,7 +40,19 @@ void ScheduledTimer::Arm()
     // poll's CPU would pay for nothing.
     if (armed_ != 0 && std::abs(double(elapse) - double(armed_)) < 2)
         return;
+    armedAt_ = source_.NowMs();
+    ticks_ = 0;
     armed_ = source_.Arm(elapse) ? elapse : 0;
+}
+
+bool ScheduledTimer::OnSchedule(double now) const
+{
+    if (armed_ == 0)
+        return false;
+    const double meant = armedAt_ + double(ticks_) * armed_;
+    const double slack = std::min(5.0, interval_ / 10.0);
+    return now >= meant && now - meant <= slack &&
+           std::abs(meant + armed_ - Due(period_ + 1)) <= slack && now < Due(period_ + 1);
 }
 
 void ScheduledTimer::Tick()
@@ -49,12 +61,15 @@ void ScheduledTimer::Tick()
         return;
     const double now = source_.NowMs();
     ++period_;
-    // How late this tick came: the estimate of the source's rounding that
-    // the next arming takes off.
-    lateness_ += (now - Due(period_)) * 0.25;
-    lateness_ = std::clamp(lateness_, -double(interval_) / 2, double(interval_) / 2);
-    period_ = std::max(period_, (long long)std::floor((now - start_) / interval_));
-    Arm();
+    ++ticks_;
+    if (!OnSchedule(now)) {
+        // How late this tick came: the estimate of the source's rounding
+        // that the next arming takes off.
+        lateness_ += (now - Due(period_)) * 0.25;
+        lateness_ = std::clamp(lateness_, -double(interval_) / 2, double(interval_) / 2);
+        period_ = std::max(period_, (long long)std::floor((now - start_) / interval_));
+        Arm();
+    }
     period_end_();
 }
 

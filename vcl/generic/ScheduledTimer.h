@@ -4,7 +4,11 @@
 // next period on time, less the lateness the last ticks showed, and re-arms
 // the tick source only when that differs from what it is armed with by 2 ms
 // or more: a source that keeps the interval is left alone, one that rounds
-// it is corrected every period or two. Either way the error stays bounded.
+// it is corrected every period or two. A tick delivered a little late (a
+// busy machine, a window system's server) while the source itself keeps the
+// schedule, its tick meant where the period is due, changes nothing: it
+// says nothing of the source's rounding, and a re-arming would be a call
+// into the window system for nothing. Either way the error stays bounded.
 // Periods missed altogether (a handler that ran long) are skipped, not made
 // up in a burst.
 #pragma once
@@ -45,6 +49,10 @@ private:
     double Due(long long period) const { return start_ + double(period) * interval_; }
     void Arm();
 
+    /// Whether the tick `now` is the source keeping the schedule, delivered
+    /// late by no more than a few ms.
+    bool OnSchedule(double now) const;
+
     TickSource& source_;
     unsigned minimum_, maximum_;
     std::function<void()> period_end_;
@@ -54,6 +62,8 @@ private:
     double start_ = 0;
     long long period_ = 0;
     double lateness_ = 0;
+    double armedAt_ = 0;  // when the source was armed with armed_
+    long long ticks_ = 0; // its ticks since
 };
 
 } // namespace vcl::generic
