@@ -1,5 +1,6 @@
 #include "RtuOverTcpTransport.h"
 
+#include "PosixStream.h"
 #include "RtuExchange.h"
 
 #include <arpa/inet.h>
@@ -100,27 +101,11 @@ std::string RtuOverTcpTransport::Detail() const
     return "at " + address_;
 }
 
-RtuOverTcpTransport::Drained RtuOverTcpTransport::Drain()
-{
-    std::uint8_t junk[256];
-    while (true) {
-        const ssize_t got = ::recv(socket_, junk, sizeof junk, MSG_DONTWAIT);
-        if (got > 0)
-            continue;
-        if (got == 0)
-            return Drained::Closed;
-        if (errno == EAGAIN || errno == EWOULDBLOCK)
-            return Drained::Quiet;
-        if (errno != EINTR)
-            return errno == ECONNRESET ? Drained::Closed : Drained::Failed;
-    }
-}
-
 bool RtuOverTcpTransport::StillOpen()
 {
     if (!IsOpen())
         return false;
-    if (Drain() == Drained::Quiet)
+    if (PosixStream(socket_, PosixStream::Kind::Socket).DropInput().kind == StreamResult::Kind::Ok)
         return true;
     Close();
     return false;
@@ -132,11 +117,14 @@ Reply RtuOverTcpTransport::Transact(const Request& request, std::chrono::millise
         return {Reply::Kind::Lost, 0, 0, "not connected"};
     const std::string closed = "the server closed the connection";
     // A late reply to an earlier request must not pass for this one's.
-    if (const Drained drained = Drain(); drained != Drained::Quiet) {
+    PosixStream stream(socket_, PosixStream::Kind::Socket);
+    if (const StreamResult dropped = stream.DropInput(); dropped.kind != StreamResult::Kind::Ok) {
         Close();
-        return {drained == Drained::Closed ? Reply::Kind::Closed : Reply::Kind::Lost, 0, 0, closed};
+        return {dropped.kind == StreamResult::Kind::Closed ? Reply::Kind::Closed
+                                                           : Reply::Kind::Lost,
+                0, 0, closed};
     }
-    Reply reply = ExchangeRtu(socket_, request, timeout);
+    Reply reply = ExchangeRtu(stream, request, timeout);
     if (reply.kind == Reply::Kind::Lost || reply.kind == Reply::Kind::Closed) {
         Close();
         if (reply.why.empty())

@@ -37,8 +37,6 @@ public:
     std::string Detail() const override;
 
 private:
-    enum class Drained { Quiet, Closed, Failed };
-    Drained Drain();
     std::string Connect(const std::string& address, std::chrono::steady_clock::time_point by);
 
     std::string host_;
