@@ -1,39 +1,40 @@
-// Modbus TCP to one host and port. The host is looked up on the link's
-// thread each time the transport opens, and every address the lookup gives
-// is tried in turn (a name with an IPv6 and an IPv4 address reaches a module
-// listening on either). A connection the module closed while idle is noticed
-// before the next request.
+// Modbus TCP to one host and port (TcpConnector.h), its frames made and
+// checked here (MbapFrame.h) and carried as every framer's are
+// (Exchange.h), so that each failure reads as it does on a serial line.
+//
+// A reply is the request's by its transaction as well as by its timing:
+// whatever arrives before a request is sent is dropped, and a late reply to
+// an earlier request that comes after that does not fit. A unit that does
+// not answer, or answers what does not fit, fails that request and keeps the
+// connection.
 #pragma once
 
-#include "ContextTransport.h"
-#include "HostLookup.h"
+#include "TcpConnector.h"
+#include "Transport.h"
 
-#include <memory>
+#include <cstdint>
 #include <string>
-#include <vector>
 
 namespace qelmodbus {
 
-class TcpTransport final : public ContextTransport
+class TcpTransport final : public Transport
 {
 public:
     TcpTransport(std::string host, std::uint16_t port, Resolver resolve = ResolveHost);
-    ~TcpTransport() override;
 
     std::string Open(std::chrono::milliseconds timeout) override;
-    bool StillOpen() override;
-    void Interrupt() override;
+    bool IsOpen() const override { return connection_.Connection() != nullptr; }
+    bool StillOpen() override { return connection_.StillOpen(); }
+    Reply Transact(const Request& request, std::chrono::milliseconds timeout) override;
+    void Close() override { connection_.Close(); }
+    /// Ends a name lookup in progress at once.
+    void Interrupt() override { connection_.Interrupt(); }
     /// "at ADDRESS" once a name gave the address connected to.
-    std::string Detail() const override;
+    std::string Detail() const override { return connection_.Detail(); }
 
 private:
-    std::string host_;
-    std::uint16_t port_;
-    std::vector<std::string> addresses_; // the last lookup's, kept until none answers
-    std::size_t first_ = 0;              // the one tried first: the last that worked
-    std::string address_;                // connected to, numeric
-    bool numeric_ = false;               // the host is an address: never looked up
-    HostLookup lookup_;
+    TcpConnector connection_;
+    std::uint16_t transaction_ = 0; // the last request's
 };
 
 } // namespace qelmodbus
