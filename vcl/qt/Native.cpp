@@ -1,5 +1,5 @@
-// What the Qt port gives the shared code besides windows: colours, text
-// folding, the executable's path and the message box.
+// What the Qt port gives the shared code besides windows: colours, the
+// executable's path and the message box.
 #include "vcl/qt/Native.h"
 
 #include "vcl/Dialogs.h"
