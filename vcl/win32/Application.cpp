@@ -1,7 +1,7 @@
 // The Win32 port's application (vcl/Port.h): common controls, the message
 // loop with the dialog manager's keyboard (IsDialogMessage: Tab, Shift+Tab,
 // arrows) and a push button's keys (ButtonKey), modal message
-// boxes, and the text services the shared code asks of the platform.
+// boxes, and the program's path the shared code asks of the platform.
 #include "vcl/Dialogs.h"
 #include "vcl/Forms.h"
 #include "vcl/win32/Form.h"
