@@ -1,10 +1,8 @@
 #include "TcpTransport.h"
 
 #include "Exchange.h"
+#include "Failures.h"
 #include "MbapFrame.h"
-
-#include <cerrno>
-#include <cstring>
 
 namespace qelmodbus {
 
@@ -26,7 +24,7 @@ Reply TcpTransport::Transact(const Request& request, std::chrono::milliseconds t
     // A late reply to an earlier request must not pass for this one's.
     if (stream->DropInput().kind != StreamResult::Kind::Ok) {
         Close();
-        return {Reply::Kind::Closed, 0, 0, std::strerror(ECONNRESET)};
+        return {Reply::Kind::Closed, 0, 0, kConnectionReset};
     }
     const std::uint16_t transaction = ++transaction_;
     std::uint8_t frame[kLongestMbapReply];
@@ -40,7 +38,7 @@ Reply TcpTransport::Transact(const Request& request, std::chrono::milliseconds t
         // A module that ends the connection reads as the reset it is to
         // the request.
         if (reply.why.empty())
-            reply.why = std::strerror(ECONNRESET);
+            reply.why = kConnectionReset;
     }
     return reply;
 }
