@@ -239,6 +239,43 @@ TEST_F(ModbusBackendsTest, APortThatDoesNotExistIsNamedWithThePortsThere)
               "port's name (COM1 to COM255)\n");
 }
 
+// Each way a Modbus TCP reply can fail, over Winsock: the module goes down
+// with one line in the Linux build's words, and comes back with one more.
+TEST_F(ModbusBackendsTest, AReplyThatDoesNotFitFailsInTheSameWordsAsOnLinux)
+{
+    const struct
+    {
+        const char* mode;
+        const char* why;
+    } modes[] = {
+        {"short", "an incomplete reply within 100 ms"},
+        {"silent", "no answer within 100 ms"},
+        // Every byte within the timeout of the one before, the whole reply not.
+        {"trickle", "an incomplete reply within 100 ms"},
+        {"drop", "Connection reset by peer"},
+        {"tid", "a reply that does not fit the request"},
+        {"unit", "a reply from a unit other than 1"},
+    };
+    Peer peer = Peer::Tcp();
+    ASSERT_TRUE(peer.Running());
+    timeout.Set("100");
+    Open(peer.Entry());
+    peer.SetBits("di", 0, 0x1001);
+    const std::string name = "qel-modbus: board 0 (" + peer.Entry() + ")";
+    std::string expected;
+    for (const auto& m : modes) {
+        SCOPED_TRACE(m.mode);
+        ASSERT_TRUE(ReadsBecome(0, 0, 8, 0x1001));
+        peer.Reply(m.mode);
+        EXPECT_TRUE(ReadsBecome(0, 0, 8, std::nullopt));
+        peer.Reply("normal");
+        EXPECT_TRUE(ReadsBecome(0, 0, 8, 0x1001));
+        expected += name + " is down: " + m.why + "\n" + name + " is back\n";
+        EXPECT_EQ(SaidLines(std::size_t(std::count(expected.begin(), expected.end(), '\n'))),
+                  expected);
+    }
+}
+
 // A module that goes away and comes back on its port gets the last word of
 // each send address again.
 TEST_F(ModbusBackendsTest, AModuleBackAfterAnOutageGetsTheLastWordsAgain)
