@@ -34,7 +34,7 @@ import threading
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-MODBUS = os.path.join(HERE, "..", "..", "modbus")
+MODBUS = os.path.join(HERE, "..", "modbus")
 PYTHON = "/usr/bin/python3"
 
 
