@@ -14,7 +14,7 @@ std::span<const BackendKind> Backends()
 {
     static const BackendKind kBackends[] = {
 #if QEL_WITH_MODBUS
-        Kind(qelmodbus::SettingsTable(), qelmodbus::Open),
+        qelmodbus::BackendKind(),
 #endif
 #if QEL_WITH_GPIO // Linux only
         Kind(qelgpio::SettingsTable(), qelgpio::Open),

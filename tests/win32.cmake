@@ -105,7 +105,7 @@ add_dependencies(test_log_file log_emitter)
 # pymodbus's servers on loopback, socat's lines mapped as COM ports of the
 # run's prefix), which each run starts and stops by their process ids.
 windows_suite(test_com_entries driver/win32/test_com_entries.cpp
-              LINK windows_test_main qel_modbus)
+              LINK windows_test_main qel_modbus_internal)
 set(peers /usr/bin/python3 -B ${tests}/driver/win32/peers.py ${wine_run})
 foreach(name test_contract_modbus test_modbus_backends)
     if(name STREQUAL test_contract_modbus)

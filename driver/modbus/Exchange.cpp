@@ -1,6 +1,11 @@
 #include "Exchange.h"
 
 #include "Failures.h"
+#include "MbapFrame.h"
+#include "RtuFrame.h"
+
+#include <cstddef>
+#include <vector>
 
 namespace qelmodbus {
 
@@ -22,11 +27,16 @@ Reply Broken(const StreamResult& result)
                    result.why);
 }
 
-} // namespace
+/// How long the reply to `request` is, judging by the `size` bytes received so far.
+using ReplyLengthOf = std::size_t (*)(const Request& request, const std::uint8_t* received,
+                                      std::size_t size);
 
-Reply ExchangeFrames(Stream& stream, const std::vector<std::uint8_t>& frame, const Request& request,
-                     ReplyLengthOf length, std::uint8_t* reply, std::size_t& size,
-                     std::chrono::milliseconds timeout)
+// Writes `frame`, then reads into `reply` (room for the longest reply
+// `length` ever says) until `length` bytes have come: Ok, its `why` empty,
+// once the reply is whole, `size` bytes of it.
+Reply Carry(Stream& stream, const std::vector<std::uint8_t>& frame, const Request& request,
+            ReplyLengthOf length, std::uint8_t* reply, std::size_t& size,
+            std::chrono::milliseconds timeout)
 {
     const Deadline by = std::chrono::steady_clock::now() + timeout;
     size = 0;
@@ -50,6 +60,27 @@ Reply ExchangeFrames(Stream& stream, const std::vector<std::uint8_t>& frame, con
         return Outcome(Reply::Kind::Garbled, IncompleteReply(timeout));
     }
     return Outcome(Reply::Kind::Ok, {});
+}
+
+} // namespace
+
+Reply ExchangeRtu(Stream& stream, const Request& request, std::chrono::milliseconds timeout)
+{
+    std::uint8_t reply[kLongestReply];
+    std::size_t size = 0;
+    const Reply got =
+        Carry(stream, EncodeRequest(request), request, ReplyLength, reply, size, timeout);
+    return got.kind == Reply::Kind::Ok ? DecodeReply(request, reply, size) : got;
+}
+
+Reply ExchangeMbap(Stream& stream, const Request& request, std::uint16_t transaction,
+                   std::chrono::milliseconds timeout)
+{
+    std::uint8_t reply[kLongestMbapReply];
+    std::size_t size = 0;
+    const Reply got = Carry(stream, EncodeMbap(request, transaction), request, MbapReplyLength,
+                            reply, size, timeout);
+    return got.kind == Reply::Kind::Ok ? DecodeMbap(request, transaction, reply, size) : got;
 }
 
 } // namespace qelmodbus

@@ -1,32 +1,31 @@
-// One request and the bytes of its reply over a Stream, for every framer
-// (RTU frames, Modbus TCP's): the request goes out whole and the reply is
-// read until it is whole, both within one timeout, and never a byte past the
-// reply's length (what follows is not ours). How each way of failing reads
-// is written here once.
+// One request and its reply over a Stream, in RTU frames (a serial line, or
+// a TCP connection to a serial device server) or in Modbus TCP's: the one
+// path every transport's frames take. The request goes out whole and the
+// reply is read until it is whole, both within one timeout, never a byte
+// past the reply's length (what follows is not ours), and then checked
+// against the request (RtuFrame.h, MbapFrame.h). How each way of failing
+// reads (Failures.h) is written here once, so it reads the same on every
+// transport.
+//
+// The reply is Ok or Refused; Failed when nothing came; Garbled when what
+// came is not the reply (part of one, a bad CRC, another unit's, one that
+// does not fit); Closed when the far end ended the stream (a reset, a broken
+// pipe, a device gone: `why` names it; the end of input: `why` is empty);
+// Lost when the request could not go out in time or the stream failed.
 #pragma once
 
 #include "Stream.h"
 #include "Transport.h"
 
 #include <chrono>
-#include <cstddef>
 #include <cstdint>
-#include <vector>
 
 namespace qelmodbus {
 
-/// How long the reply to `request` is, judging by the `size` bytes received so far.
-using ReplyLengthOf = std::size_t (*)(const Request& request, const std::uint8_t* received,
-                                      std::size_t size);
+Reply ExchangeRtu(Stream& stream, const Request& request, std::chrono::milliseconds timeout);
 
-/// Writes `frame`, then reads into `reply` (room for the longest reply
-/// `length` ever says) until `length` bytes have come, all within `timeout`.
-/// Ok (its `why` empty) once the reply is whole, `size` bytes of it; else
-/// Failed when nothing came, Garbled when part of it came, Lost when the
-/// request could not go out in time or the stream failed, Closed when the far
-/// end ended the stream (`why` names a reset; empty for the end of input).
-Reply ExchangeFrames(Stream& stream, const std::vector<std::uint8_t>& frame, const Request& request,
-                     ReplyLengthOf length, std::uint8_t* reply, std::size_t& size,
-                     std::chrono::milliseconds timeout);
+/// As transaction `transaction`, which the reply must carry.
+Reply ExchangeMbap(Stream& stream, const Request& request, std::uint16_t transaction,
+                   std::chrono::milliseconds timeout);
 
 } // namespace qelmodbus

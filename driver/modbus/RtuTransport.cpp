@@ -1,6 +1,6 @@
 #include "RtuTransport.h"
 
-#include "RtuExchange.h"
+#include "Exchange.h"
 
 #include <thread>
 

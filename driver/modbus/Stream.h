@@ -1,6 +1,6 @@
 // A byte stream with deadlines: what every Modbus transport's frames travel
 // on, whatever carries the bytes (a TCP connection, a serial port) and on
-// whichever platform. A framer (RtuExchange.h, MbapExchange.h) writes a
+// whichever platform. The one exchange (Exchange.h) writes a
 // request and reads its reply through these calls alone, so that one fault
 // reads the same on every transport.
 //

@@ -2,12 +2,11 @@
 
 #include "Exchange.h"
 #include "Failures.h"
-#include "MbapFrame.h"
 
 namespace qelmodbus {
 
-TcpTransport::TcpTransport(std::string host, std::uint16_t port, Resolver resolve)
-    : connection_(std::move(host), port, std::move(resolve))
+TcpTransport::TcpTransport(std::string host, std::uint16_t port, Frames frames, Resolver resolve)
+    : connection_(std::move(host), port, std::move(resolve)), frames_(frames)
 {
 }
 
@@ -18,27 +17,26 @@ std::string TcpTransport::Open(std::chrono::milliseconds timeout)
 
 Reply TcpTransport::Transact(const Request& request, std::chrono::milliseconds timeout)
 {
+    // A module that ends the connection: to a Modbus TCP request that is the
+    // reset it is; a device server is named as such.
+    const std::string closed =
+        frames_ == Frames::Mbap ? kConnectionReset : "the server closed the connection";
     Stream* stream = connection_.Connection();
     if (stream == nullptr)
         return {Reply::Kind::Lost, 0, 0, "not connected"};
     // A late reply to an earlier request must not pass for this one's.
-    if (stream->DropInput().kind != StreamResult::Kind::Ok) {
+    if (const StreamResult dropped = stream->DropInput(); dropped.kind != StreamResult::Kind::Ok) {
         Close();
-        return {Reply::Kind::Closed, 0, 0, kConnectionReset};
+        return {dropped.kind == StreamResult::Kind::Closed ? Reply::Kind::Closed
+                                                           : Reply::Kind::Lost,
+                0, 0, closed};
     }
-    const std::uint16_t transaction = ++transaction_;
-    std::uint8_t frame[kLongestMbapReply];
-    std::size_t size = 0;
-    Reply reply = ExchangeFrames(*stream, EncodeMbap(request, transaction), request,
-                                 MbapReplyLength, frame, size, timeout);
-    if (reply.kind == Reply::Kind::Ok)
-        return DecodeMbap(request, transaction, frame, size);
+    Reply reply = frames_ == Frames::Mbap ? ExchangeMbap(*stream, request, ++transaction_, timeout)
+                                          : ExchangeRtu(*stream, request, timeout);
     if (reply.kind == Reply::Kind::Lost || reply.kind == Reply::Kind::Closed) {
         Close();
-        // A module that ends the connection reads as the reset it is to
-        // the request.
         if (reply.why.empty())
-            reply.why = kConnectionReset;
+            reply.why = closed;
     }
     return reply;
 }

@@ -1,12 +1,15 @@
-// Modbus TCP to one host and port (TcpConnector.h), its frames made and
-// checked here (MbapFrame.h) and carried as every framer's are
-// (Exchange.h), so that each failure reads as it does on a serial line.
+// A module reached over TCP (TcpConnector.h), in either framing: Modbus
+// TCP's own frames, or RTU frames to a serial device server that passes the
+// bytes between a TCP port and its serial line. Both take the one exchange
+// every transport's frames take (Exchange.h), so each failure reads as it
+// does on a serial line.
 //
-// A reply is the request's by its transaction as well as by its timing:
-// whatever arrives before a request is sent is dropped, and a late reply to
-// an earlier request that comes after that does not fit. A unit that does
-// not answer, or answers what does not fit, fails that request and keeps the
-// connection.
+// One request is in flight at a time, and whatever arrives before a request
+// is sent (a late reply) is dropped. A Modbus TCP reply is the request's by
+// its transaction too; an RTU frame carries none, so its timing alone tells
+// a late reply from the next one. A unit that does not answer, or answers
+// what does not fit, fails that request and keeps the connection, which the
+// other units behind a device server share.
 #pragma once
 
 #include "TcpConnector.h"
@@ -20,7 +23,10 @@ namespace qelmodbus {
 class TcpTransport final : public Transport
 {
 public:
-    TcpTransport(std::string host, std::uint16_t port, Resolver resolve = ResolveHost);
+    enum class Frames { Mbap, Rtu };
+
+    TcpTransport(std::string host, std::uint16_t port, Frames frames = Frames::Mbap,
+                 Resolver resolve = ResolveHost);
 
     std::string Open(std::chrono::milliseconds timeout) override;
     bool IsOpen() const override { return connection_.Connection() != nullptr; }
@@ -34,7 +40,8 @@ public:
 
 private:
     TcpConnector connection_;
-    std::uint16_t transaction_ = 0; // the last request's
+    Frames frames_;
+    std::uint16_t transaction_ = 0; // the last Modbus TCP request's
 };
 
 } // namespace qelmodbus
