@@ -82,7 +82,7 @@ class Peers:
             if os.path.exists(near) and os.path.exists(far):
                 return process
             time.sleep(0.01)
-        Stop(process)
+        Stop(process, gently=True)
         raise RuntimeError("socat made no line")
 
     def Line(self):
@@ -101,7 +101,7 @@ class Peers:
                 continue
             self.lines[ident] = [process, near, far, link]
             return f"{ident} COM{number}"
-        Stop(process)
+        Stop(process, gently=True)
         raise RuntimeError("no COM number is free")
 
     def Answer(self, words):
@@ -118,7 +118,7 @@ class Peers:
             return self.StartServer("rtu_peer.py", ["--serial", far, "--units", args[1]])[0]
         if command == "unplug":
             line = self.lines[args[0]]
-            Stop(line[0])
+            Stop(line[0], gently=True)
             line[0] = None
             return "ok"
         if command == "plug":
@@ -141,15 +141,24 @@ class Peers:
             Stop(process)
         for process, near, far, link in self.lines.values():
             if process is not None:
-                Stop(process)
+                Stop(process, gently=True)
             for path in (link, near, far):
                 if os.path.lexists(path):
                     os.unlink(path)
 
 
-def Stop(process):
-    """Ends `process` by its pid and waits for it."""
+def Stop(process, gently=False):
+    """Ends `process` by its pid and waits for it: `gently` lets it clean up
+    first (socat removes its links, which would otherwise name a
+    pseudo-terminal that another line of the run may be given next)."""
     if process.poll() is None:
+        if gently:
+            process.terminate()
+            try:
+                process.wait(timeout=10)
+                return
+            except subprocess.TimeoutExpired:
+                pass
         process.kill()
     process.wait()
 

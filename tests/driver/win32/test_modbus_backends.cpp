@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -320,6 +321,36 @@ TEST_F(ModbusBackendsTest, ARefusedConnectIsSaidInWordsAndCostsNoTimeout)
     Open(entry);
     EXPECT_EQ(Read(0, 0, 8), std::nullopt);
     EXPECT_EQ(SaidLines(1), "qel-modbus: board 0 (" + entry + ") is down: Connection refused\n");
+}
+
+// QEL_RECORD writes the Linux build's CSV on Windows too: the header, a row
+// for the word sent, and one for the reading it changed.
+TEST_F(ModbusBackendsTest, TheRecordIsTheSameCsv)
+{
+    Peer peer = Peer::Tcp();
+    ASSERT_TRUE(peer.Running());
+    const std::string path = Root() + "\\record.csv";
+    const SavedVariable record("QEL_RECORD", path.c_str());
+    timeout.Set("500");
+    peer.SetBits("di", 0, 0x0021);
+    Open(peer.Entry());
+    ASSERT_TRUE(ReadsBecome(0, 0, 8, 0x0021));
+    ASSERT_EQ(QEL_SendSABoard(0, 0, 0, 0x0021), 0);
+    QEL_DriverClose();
+    std::ifstream file(path, std::ios::binary);
+    std::vector<std::string> rows;
+    for (std::string row; std::getline(file, row);)
+        rows.push_back(row);
+    ASSERT_GE(rows.size(), 3u);
+    EXPECT_EQ(rows[0], "time,ms,board,port,address,word,status,readings");
+    // The wall clock and the milliseconds differ from run to run; the rest
+    // not. Before the reading, a receive may have found none yet: a row too.
+    const auto tail = [](const std::string& row) {
+        return row.substr(row.find(',', row.find(',') + 1) + 1);
+    };
+    EXPECT_EQ(tail(rows[rows.size() - 2]).rfind("0,0,8,0x0021,0,", 0), 0u) << rows[rows.size() - 2];
+    EXPECT_EQ(tail(rows.back()), "0,0,0,0x0021,0,") << rows.back();
+    EXPECT_EQ(rows.back().find('T'), 10u) << rows.back();
 }
 
 // A Start menu launch has no environment of the panel's: the settings file
