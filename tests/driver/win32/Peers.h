@@ -60,13 +60,15 @@ inline std::string Word(const std::string& answer, std::size_t n)
 }
 
 /// A serial line: socat's two pseudo-terminals, the near one this prefix's
-/// COM port Com(). Unplugging it takes the port's device away.
+/// COM port Com(). Unplugging it takes the port's device away. With `baud`,
+/// each byte takes its time on the wire at that rate, as on a real line
+/// (and the line is not unplugged).
 class Line
 {
 public:
-    Line()
+    explicit Line(unsigned baud = 0)
     {
-        const std::string answer = Ask("line");
+        const std::string answer = Ask(baud != 0 ? "line " + std::to_string(baud) : "line");
         if (answer.rfind("error", 0) == 0) {
             ADD_FAILURE() << "no line: " << answer;
             return;

@@ -10,9 +10,13 @@ when it fails):
     tcp UNITS [PORT]    peer.py, a Modbus TCP server on loopback (on PORT, or
                         a free port): "ID PORT"
     rtu-tcp UNITS       rtu_peer.py as a serial device server: "ID PORT"
-    line                a serial line: socat joining two pseudo-terminals, the
+    line [BAUD]         a serial line: socat joining two pseudo-terminals, the
                         near one mapped as a COM port of the Wine prefix (a
-                        dosdevices/comN link, N the first free from 10): "ID COMn"
+                        dosdevices/comN link, N the first free from 10): "ID COMn";
+                        with BAUD, two such pairs with a relay of ours between
+                        them that gives each byte its time on the wire at
+                        BAUD (11 bits), as a real line's timing is
+                        (such a line is not unplugged)
     serial LINE UNITS   rtu_peer.py on the far end of line LINE: "ID"
     unplug LINE         ends the line's socat: its pseudo-terminals go, and
                         with them the COM port's device ("ok")
@@ -25,6 +29,8 @@ when PROGRAM has ended; its exit status is this script's.
 """
 
 import os
+import select
+import signal
 import socket
 import socketserver
 import subprocess
@@ -32,10 +38,45 @@ import sys
 import tempfile
 import threading
 import time
+import tty
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 MODBUS = os.path.join(HERE, "..", "modbus")
 PYTHON = "/usr/bin/python3"
+
+
+class Pacer(threading.Thread):
+    """Carries the bytes between two pseudo-terminals, each byte taking a
+    character's time (11 bits at `baud`) after the one before it."""
+
+    def __init__(self, a, b, baud):
+        super().__init__(daemon=True)
+        self.ends = [os.open(path, os.O_RDWR | os.O_NOCTTY) for path in (a, b)]
+        for end in self.ends:
+            tty.setraw(end)
+        self.character = 11 / baud
+        self.free = {end: 0.0 for end in self.ends}  # when each way's wire is free again
+        self.stopping = False
+
+    def run(self):
+        while not self.stopping:
+            ready, _, _ = select.select(self.ends, [], [], 0.1)
+            for source in ready:
+                sink = self.ends[1] if source == self.ends[0] else self.ends[0]
+                try:
+                    data = os.read(source, 256)
+                except OSError:
+                    return
+                for byte in data:
+                    self.free[sink] = max(time.monotonic(), self.free[sink]) + self.character
+                    time.sleep(max(0.0, self.free[sink] - time.monotonic()))
+                    os.write(sink, bytes([byte]))
+
+    def Stop(self):
+        self.stopping = True
+        self.join()
+        for end in self.ends:
+            os.close(end)
 
 
 class Peers:
@@ -85,11 +126,18 @@ class Peers:
         Stop(process, gently=True)
         raise RuntimeError("socat made no line")
 
-    def Line(self):
+    def Line(self, baud=None):
         ident = self.NewId()
         near = os.path.join(self.folder, f"line{ident}-near")
         far = os.path.join(self.folder, f"line{ident}-far")
-        process = self.Socat(near, far)
+        paced = []  # a paced line's second socat and its pacer
+        if baud is None:
+            process = self.Socat(near, far)
+        else:
+            process = self.Socat(near, near + "-relay")
+            paced.append(self.Socat(far + "-relay", far))
+            paced.append(Pacer(near + "-relay", far + "-relay", baud))
+            paced[-1].start()
         devices = os.path.join(os.environ["WINEPREFIX"], "dosdevices")
         # The first number no other test of the run has taken: the link
         # is made or refused in one step.
@@ -99,9 +147,9 @@ class Peers:
                 os.symlink(near, link)
             except FileExistsError:
                 continue
-            self.lines[ident] = [process, near, far, link]
+            self.lines[ident] = [process, near, far, link, paced]
             return f"{ident} COM{number}"
-        Stop(process, gently=True)
+        self.lines[ident] = [process, near, far, None, paced]
         raise RuntimeError("no COM number is free")
 
     def Answer(self, words):
@@ -112,12 +160,14 @@ class Peers:
         if command == "rtu-tcp":
             return " ".join(self.StartServer("rtu_peer.py", ["--units", args[0]]))
         if command == "line":
-            return self.Line()
+            return self.Line(int(args[0]) if args else None)
         if command == "serial":
             far = self.lines[args[0]][2]
             return self.StartServer("rtu_peer.py", ["--serial", far, "--units", args[1]])[0]
         if command == "unplug":
             line = self.lines[args[0]]
+            if line[4]:
+                raise RuntimeError("a paced line is not unplugged")
             Stop(line[0], gently=True)
             line[0] = None
             return "ok"
@@ -139,11 +189,14 @@ class Peers:
     def StopAll(self):
         for process in self.servers.values():
             Stop(process)
-        for process, near, far, link in self.lines.values():
+        for process, near, far, link, paced in self.lines.values():
             if process is not None:
                 Stop(process, gently=True)
+            if paced:
+                paced[1].Stop()
+                Stop(paced[0], gently=True)
             for path in (link, near, far):
-                if os.path.lexists(path):
+                if path is not None and os.path.lexists(path):
                     os.unlink(path)
 
 
@@ -183,6 +236,8 @@ class Server(socketserver.ThreadingTCPServer):
 
 
 def main():
+    # Ended from outside (a test's timeout): the peers go too, by their pids.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
     with tempfile.TemporaryDirectory(prefix="diodemo-peers-") as folder:
         peers = Peers(folder)
         server = Server(("127.0.0.1", 0), Handler)

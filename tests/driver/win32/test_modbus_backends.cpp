@@ -104,6 +104,39 @@ TEST_F(ModbusBackendsTest, TwoUnitsShareOneComPortEachWithItsOwnWords)
     EXPECT_EQ(Said(), "");
 }
 
+// On a line paced at 9600 baud, as a real one is, a read's request (8 bytes)
+// and its reply (7) take 16 ms on the wire: with 300 ms the unit answers;
+// with 15 ms every reply comes later than its timeout, and every one fails,
+// though the unit answers each request. (How the down line words it depends
+// on where each deadline falls: the rest of a late reply still arriving
+// spoils the next one's CRC.)
+TEST_F(ModbusBackendsTest, AReplyLaterThanItsTimeoutOnA9600BaudLineFails)
+{
+    Line line(9600);
+    Peer peer = Peer::Serial(line);
+    ASSERT_TRUE(peer.Running());
+    peer.SetBits("di", 0, 0x0081);
+    timeout.Set("300");
+    Open("rtu:9600:" + line.Com());
+    EXPECT_TRUE(ReadsBecome(0, 0, 8, 0x0081));
+    QEL_DriverClose();
+    EXPECT_EQ(Said(), "");
+
+    timeout.Set("15");
+    Open("rtu:9600:" + line.Com());
+    EXPECT_TRUE(ReadsBecome(0, 0, 8, std::nullopt));
+    const int requests = peer.Requests();
+    EXPECT_TRUE(WaitFor([&] {
+        EXPECT_EQ(Read(0, 0, 8), std::nullopt) << "a reply later than its timeout was taken";
+        return peer.Requests() >= requests + 3;
+    }));
+    QEL_DriverClose();
+    const std::string name = "qel-modbus: board 0 (unit 1 on " + line.Com() + ") is down: ";
+    const std::string said = Said();
+    EXPECT_EQ(said.rfind(name, 0), 0u) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+}
+
 // A unit that never answers fails its own calls, named in one line of the
 // log; its neighbour on the port keeps working.
 TEST_F(ModbusBackendsTest, ASilentUnitFailsAloneWithOneLine)
