@@ -4,6 +4,8 @@
 // Each object ends what it asked for when it goes.
 #pragma once
 
+#include "driver/modbus/PeerCommands.h"
+
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -91,8 +93,8 @@ private:
 
 /// A Modbus server: peer.py (TCP), or rtu_peer.py (on a line's far end, or
 /// as a serial device server), answering as `units` ("1,2"); its commands
-/// are peer.py's.
-class Peer
+/// are peer.py's (PeerCommands.h).
+class Peer : public PeerCommands<Peer>
 {
 public:
     /// Modbus TCP, on `port` (0: a free one).
@@ -134,37 +136,6 @@ public:
         EXPECT_EQ(answer.rfind("error", 0), std::string::npos) << line << ": " << answer;
         return answer;
     }
-    void SetBits(const char* table, int address, std::uint16_t word, int unit = 1)
-    {
-        std::string line =
-            "set " + std::to_string(unit) + " " + table + " " + std::to_string(address);
-        for (int n = 0; n < 16; ++n)
-            line += (word >> n) & 1 ? " 1" : " 0";
-        Command(line);
-    }
-    void SetValue(const char* table, int address, int value, int unit = 1)
-    {
-        Command("set " + std::to_string(unit) + " " + table + " " + std::to_string(address) + " " +
-                std::to_string(value));
-    }
-    std::uint16_t Bits(const char* table, int address, int unit = 1)
-    {
-        const std::string values = Command("get " + std::to_string(unit) + " " + table + " " +
-                                           std::to_string(address) + " 16");
-        std::uint16_t word = 0;
-        for (std::size_t n = 0; n < 16 && 2 * n < values.size(); ++n)
-            word = std::uint16_t(word | ((values[2 * n] == '1' ? 1u : 0u) << n));
-        return word;
-    }
-    std::string NonZero(const char* table, int unit = 1)
-    {
-        return Command("nonzero " + std::to_string(unit) + " " + table);
-    }
-    void Reply(const char* mode) { Command(std::string("reply ") + mode); }
-    void ReplyOnce(const char* mode) { Command(std::string("reply ") + mode + " once"); }
-    int Spoilt() { return std::atoi(Command("spoilt").c_str()); }
-    int Requests() { return std::atoi(Command("requests").c_str()); }
-    int Connections() { return std::atoi(Command("connections").c_str()); }
 
 private:
     explicit Peer(const std::string& request)
