@@ -1,5 +1,5 @@
 // libqel.so's GPIO backend through the four entry points, as the panel calls
-// them on its GUI thread, on the loopback chip of tests/gpio/chip.py (bench/run
+// them on its GUI thread, on the loopback chip of tests/driver/gpio/chip.py (bench/run
 // runs this inside it):
 //
 //   calls       one send and one receive of a 16-out/16-in board: median, p99
@@ -16,7 +16,7 @@
 // the chip's ioctls; a kernel's chip answers an ioctl without one, so these
 // are the ceiling of a call's time, not its floor.
 #include "driver/QEL.h"
-#include "gpio/GpioChips.h"
+#include "driver/gpio/GpioChips.h"
 
 #include <algorithm>
 #include <chrono>
@@ -95,7 +95,7 @@ Polled Poll(std::chrono::seconds length)
 int main()
 {
     if (std::getenv("GPIO_FIXTURE") == nullptr) {
-        std::printf("   bench_gpio runs inside tests/gpio/chip.py (bench/run starts it)\n");
+        std::printf("   bench_gpio runs inside tests/driver/gpio/chip.py (bench/run starts it)\n");
         return 1;
     }
     GpioSettings settings;

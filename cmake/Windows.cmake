@@ -36,14 +36,14 @@ add_subdirectory(packaging/windows)
 
 if(DIODEMO_TESTS)
     enable_testing()
-    add_subdirectory(tests/windows)
+    add_subdirectory(tests)
 endif()
 
 # windres reports no dependencies: the manifest the resources include is
 # named for each directory that builds them.
 set(resource_users ${PROJECT_SOURCE_DIR}/app ${PROJECT_SOURCE_DIR}/bench/windows)
 if(DIODEMO_TESTS)
-    list(APPEND resource_users ${PROJECT_SOURCE_DIR}/tests/windows)
+    list(APPEND resource_users ${PROJECT_SOURCE_DIR}/tests)
 endif()
 set_source_files_properties(vcl/win32/diodemo.rc DIRECTORY ${resource_users}
     PROPERTIES OBJECT_DEPENDS ${PROJECT_SOURCE_DIR}/vcl/win32/diodemo.manifest)

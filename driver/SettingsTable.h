@@ -2,7 +2,7 @@
 // table alone drives the parsing of the settings file (SettingsFile.h) and of
 // the environment, every message about a malformed value, and the settings
 // reference (docs/settings.md and the man page's variables, which
-// tests/settings/settings_reference.cpp writes from the tables and its test
+// tests/driver/settings/settings_reference.cpp writes from the tables and its test
 // checks against them). The backend then opens with its
 // settings as a value of its own type; nothing global, no text in between.
 //

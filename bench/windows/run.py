@@ -1,7 +1,7 @@
 """The Windows build's figures under Wine, each against the Win32 peer
 (bench/windows/peer.c: the same window in plain C on the Win32 API alone) and
 against a bare window, all measured in the same run (./dev windows-bench; run
-inside tests/windows/with-wine). The programs measured are the ones users
+inside tests/support/win32/with-wine). The programs measured are the ones users
 start: the real diodemo.exe, with its manifest and the QEL.DLL beside it, and
 the peer, each started by bench_win_start.exe (bench/windows/start.c) as a
 user's shell starts a program, with nothing of the benchmark inside them.

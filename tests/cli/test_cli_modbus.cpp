@@ -1,11 +1,11 @@
 // The qel program on libqel.so's Modbus backend, against pymodbus's servers
-// started on loopback (tests/modbus/peer.py) and on a socat serial line
+// started on loopback (tests/driver/modbus/peer.py) and on a socat serial line
 // (rtu_peer.py): send address s writes the 16 coils from s x 16, receive
 // address r reads the 16 discrete inputs from (r - 8) x 16.
 #include "DocumentedCheck.h"
 #include "QelProgram.h"
-#include "modbus/ModbusPeer.h"
-#include "modbus/SerialLine.h"
+#include "driver/modbus/ModbusPeer.h"
+#include "driver/modbus/SerialLine.h"
 
 #include <QTest>
 #include <csignal>

@@ -1,10 +1,10 @@
 // GPIO chips in the contract table: two chips of 512 lines from
-// tests/gpio/chip.py, one a board, each send and receive address of each port
+// tests/driver/gpio/chip.py, one a board, each send and receive address of each port
 // 16 lines of its own, and each receive address wired to the send address
 // eight below it; a refused call shown by every input still reading 0.
 #include "Contract.h"
 #include "driver/QEL.h"
-#include "gpio/GpioChips.h"
+#include "driver/gpio/GpioChips.h"
 
 #include <string>
 
@@ -37,7 +37,7 @@ class GpioSetup final : public contract::BackendSetup
 public:
     void Select() override
     {
-        ASSERT_TRUE(GpioChips::Present()) << "run by tests/gpio/chip.py";
+        ASSERT_TRUE(GpioChips::Present()) << "run by tests/driver/gpio/chip.py";
         settings.Write(Section(0) + Section(1));
     }
     std::uint16_t Boards() const override { return 2; }

@@ -1,9 +1,9 @@
 // Modbus TCP modules in the contract table: two entries on one pymodbus
-// server (tests/modbus/peer.py) started for each case, once with each table;
+// server (tests/driver/modbus/peer.py) started for each case, once with each table;
 // a refused call shown by the server's request and connection counts and by
 // its coils and registers staying 0.
 #include "Contract.h"
-#include "modbus/ModbusPeer.h"
+#include "driver/modbus/ModbusPeer.h"
 #include "support/SavedVariable.h"
 
 #include <chrono>

@@ -1,11 +1,11 @@
 // Modbus RTU in the contract table: two units on one serial line (a socat
-// pair, tests/modbus/SerialLine.h) served by pymodbus's RTU serial server
-// (tests/modbus/rtu_peer.py), once with each table, and two units behind one
+// pair, tests/driver/modbus/SerialLine.h) served by pymodbus's RTU serial server
+// (tests/driver/modbus/rtu_peer.py), once with each table, and two units behind one
 // RTU-over-TCP server. A refused call is shown by the server's request count
 // and by its coils and registers staying 0.
 #include "Contract.h"
-#include "modbus/ModbusPeer.h"
-#include "modbus/SerialLine.h"
+#include "driver/modbus/ModbusPeer.h"
+#include "driver/modbus/SerialLine.h"
 #include "support/SavedVariable.h"
 
 #include <chrono>

@@ -1,7 +1,7 @@
 // The message boxes the panel shows, as the recording hook sees them.
 #pragma once
 
-#include "behaviour/Boxes.h"
+#include "panel/Boxes.h"
 #include "support/QtText.h"
 #include "vcl/Dialogs.h"
 

@@ -18,7 +18,7 @@ standin dpkg-query "printf 'install ok installed'"
 standin dpkg '[ "$1" = --print-foreign-architectures ] && echo i386; exit 0'
 standin cmake 'exit 0'
 standin ctest 'exit "${STANDIN_CTEST_STATUS:?}"'
-# tests/windows/with-wine: a display number on fd 3, then a server that runs
+# tests/support/win32/with-wine: a display number on fd 3, then a server that runs
 # until it is stopped; a prefix with the folders Wine would make; the faces
 # to copy are Wine's, which this machine need not have.
 standin Xvfb 'echo 99 >&3; exec 3>&-; exec sleep 600'

@@ -32,7 +32,7 @@ cp "$ci" "$tree/.ci/run"
 git -C "$tree" init -q
 git -C "$tree" add dev .ci/run
 
-. "$(dirname "$0")/../install/check.sh"
+. "$(dirname "$0")/../packaging/check.sh"
 stress() { # stress pass|fail: one round of ./dev stress test, its status in status
     status=0
     STANDIN_SUITE=$1 STANDIN_LOG=$work/log "$tree/dev" stress 1 test >"$work/out" 2>&1 || status=$?
