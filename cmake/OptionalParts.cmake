@@ -5,7 +5,8 @@
 # AUTO builds it when they all are, ON fails the configure when one is not,
 # OFF leaves it out. Sets VARIABLE_BUILT. A part AUTO leaves out is reported,
 # with what it lacks, by diodemo_report_skipped_parts() in one message.
-# PACKAGE is a CMake package name; Qt6NAME stands for Qt's component NAME.
+# PACKAGE is a CMake package name; Qt6NAME stands for Qt's component NAME; a
+# name in diodemo_pkg_config_packages is looked for with pkg-config.
 
 set_property(GLOBAL PROPERTY diodemo_skipped_parts "")
 
@@ -13,6 +14,10 @@ set_property(GLOBAL PROPERTY diodemo_skipped_parts "")
 set(diodemo_debian_package_GTest libgtest-dev)
 set(diodemo_debian_package_benchmark libbenchmark-dev)
 set(diodemo_debian_package_Qt6Test qt6-base-dev)
+set(diodemo_debian_package_libmodbus libmodbus-dev)
+
+# The packages that have no CMake package, only a pkg-config file.
+set(diodemo_pkg_config_packages libmodbus)
 
 function(diodemo_find_package package)
     if(package MATCHES "^Qt6(.+)$")
@@ -21,6 +26,13 @@ function(diodemo_find_package package)
         set(found FALSE)
         if(TARGET Qt6::${component})
             set(found TRUE)
+        endif()
+    elseif(package IN_LIST diodemo_pkg_config_packages)
+        find_package(PkgConfig QUIET)
+        set(found FALSE)
+        if(PKG_CONFIG_FOUND)
+            pkg_check_modules(diodemo_pc_${package} QUIET ${package})
+            set(found ${diodemo_pc_${package}_FOUND})
         endif()
     else()
         find_package(${package} QUIET)

@@ -14,7 +14,7 @@ std::span<const BackendKind> Backends()
 {
     static const BackendKind kBackends[] = {
 #if QEL_WITH_MODBUS // the Windows build has the simulated board set only
-        Kind(qelmodbus::SettingsTable(), qelmodbus::Open),
+        qelmodbus::BackendKind(),
 #endif
 #if QEL_WITH_GPIO // Linux only, as Modbus
         Kind(qelgpio::SettingsTable(), qelgpio::Open),

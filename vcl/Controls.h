@@ -6,10 +6,12 @@
 #include "vcl/Classes.h"
 
 #include <memory>
+#include <vector>
 
 namespace vcl {
 
 class ControlPeer;
+struct PortTraits;
 
 class TControl : public TComponent
 {
@@ -20,7 +22,23 @@ public:
 
     /// As the user sees it: false inside a disabled group box too.
     bool Enabled() const;
+    /// Its own state; a container's disables what it holds. Each native
+    /// control is given NativeEnabled().
     void SetEnabled(bool enabled);
+    /// The same, as a port with those traits would be given it.
+    void SetEnabled(bool enabled, const PortTraits& traits);
+    /// What its native control is made with and given: its own state where
+    /// the toolkit disables through containers itself or where it keeps its
+    /// look when disabled, else the state the user sees.
+    bool NativeEnabled() const;
+    bool NativeEnabled(const PortTraits& traits) const;
+    /// Whether its text keeps its colour inside a disabled container (a
+    /// label: column headings stay readable over a locked group).
+    virtual bool KeepsLookWhenDisabled() const { return false; }
+
+    /// The container it sits in (the form or a group box), and its own
+    /// enabled state, as described: set once, before its peer is made.
+    void Place(TControl* container, bool enabled);
 
     /// The port's native control; null until the loader made it.
     ControlPeer* Peer() const noexcept { return peer_.get(); }
@@ -32,7 +50,13 @@ protected:
     void SetPeerText(const String& text);
 
 private:
+    bool EffectivelyEnabled() const;
+    void ApplyEnabled(const PortTraits& traits);
+
     std::unique_ptr<ControlPeer> peer_;
+    TControl* container_ = nullptr;
+    std::vector<TControl*> held_; // what it contains
+    bool enabled_ = true;
 };
 
 } // namespace vcl

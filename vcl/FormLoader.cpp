@@ -61,6 +61,7 @@ void MakePeer(TComponent& component, const ComponentDescription& c, TControl& pa
         shape->SetBrushColor(c.brushColor);
         shape->SetAccessibleValues(c.accessibleValues);
     }
+    control.Place(&parent, c.enabled);
     control.SetPeer(port::CreateControl(control, c, parent));
 }
 

@@ -1,12 +1,16 @@
-// What a port (the layer on one toolkit: vcl/qt/, vcl/win32/) provides behind
+// What a port (the layer on one toolkit, one folder of vcl/) provides behind
 // the interface. The shared classes (TForm, TButton, ...) keep the state and
 // the rules; each holds a peer, the port's native control, made by the port
 // from the component's description, and the peer reports what the user did
 // by calling the shared class's Do... entry points (TButton::DoClick, ...).
 //
-// A port defines every function of vcl::port below and the peers they
-// return; nothing else. The panel and the form description never see this
-// header.
+// A port defines every function of vcl::port below (and port::Traits(),
+// vcl/PortTraits.h) and the peers they return; nothing else. A peer is the
+// toolkit's primitives: make the control, place it, give it text, font and
+// colour, paint, report the user's input. The rules (what a disabled group
+// disables, when a check box or combo box reports) are the shared classes'
+// and vcl/generic/'s. docs/porting.md lists a port's obligations. The panel
+// and the form description never see this header.
 #pragma once
 
 #include "vcl/System.h"
@@ -37,19 +41,24 @@ public:
     ControlPeer& operator=(const ControlPeer&) = delete;
     virtual ~ControlPeer() = default;
 
-    /// As the user sees it: false inside a disabled parent too.
-    virtual bool Enabled() const = 0;
+    /// Enables or disables the native control alone, as TControl says
+    /// (TControl::NativeEnabled).
     virtual void SetEnabled(bool enabled) = 0;
     /// The caption of a button, label, group box or form; the text of an
     /// edit or combo box. Other classes have none.
     virtual String Text() const { return {}; }
     virtual void SetText(const String&) {}
-    /// A check box's state. Setting it reports the flip (DoClick) as a flip
-    /// by the user does.
+    /// A check box's state. Setting it reports nothing: TCheckBox reports
+    /// the flip. A flip by the user is reported (TCheckBox::DoClick) after
+    /// it happened.
     virtual bool Checked() const { return false; }
     virtual void SetChecked(bool) {}
     /// The owner's look changed (a shape's brush): repaint what it covers.
     virtual void Invalidate() {}
+    /// A shape's colour now means something else to a screen reader (see
+    /// TShape::AccessibleValues): tell it that the checked state, the
+    /// description, or both changed.
+    virtual void Announce(bool /*checked*/, bool /*description*/) {}
 };
 
 /// The native window of a form.
@@ -77,7 +86,8 @@ public:
 };
 
 /// The native timer of a TTimer: while started it calls TTimer::DoTimer
-/// every `interval` ms from the message loop.
+/// every `interval` ms from the message loop, with no drift (a toolkit whose
+/// timer rounds its period is the tick source of vcl/generic/ScheduledTimer.h).
 class TimerPeer
 {
 public:
@@ -117,7 +127,7 @@ std::unique_ptr<FormPeer> CreateForm(TForm& form);
 /// The native control for `control` (a TButton, TLabel, TGroupBox,
 /// TCheckBox, TEdit, TComboBox or TShape, as description.cls says) on
 /// `parent` (the form or a group box, whose peer exists): at its bounds, with
-/// its caption or text, font, colour, enabled state, accessible name, whether
+/// its caption or text, font, colour, control.NativeEnabled(), accessible name, whether
 /// it takes focus, a combo box's items and row height, a shape's figure.
 /// `control.Name()` is already set.
 std::unique_ptr<ControlPeer>

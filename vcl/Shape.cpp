@@ -18,8 +18,26 @@ void TShape::SetBrushColor(TColor color)
     if (brush_ == color)
         return;
     brush_ = color;
-    if (Peer() != nullptr)
-        Peer()->Invalidate();
+    if (Peer() == nullptr)
+        return;
+    Peer()->Invalidate();
+    const ColorMeaning* meaning = Meaning();
+    const bool lit = meaning && meaning->lit;
+    const StringView word = meaning ? meaning->word.View() : StringView();
+    const bool litChanged = lit != toldLit_, wordChanged = word != toldWord_.View();
+    if (!litChanged && !wordChanged)
+        return;
+    toldLit_ = lit;
+    toldWord_ = String(word);
+    Peer()->Announce(litChanged, wordChanged);
+}
+
+void TShape::SetAccessibleValues(ColorWords words)
+{
+    accessibleValues_ = std::move(words);
+    const ColorMeaning* meaning = Meaning();
+    toldLit_ = meaning && meaning->lit;
+    toldWord_ = meaning ? meaning->word : String();
 }
 
 const ColorMeaning* TShape::Meaning() const

@@ -5,8 +5,8 @@
 // How a poll tick becomes a repaint: the panel's Timer1Timer (panel/Unit1.h)
 // sets each input indicator's BrushColor. An unchanged colour schedules
 // nothing; a changed one asks the peer to repaint (ControlPeer::Invalidate),
-// which on Qt schedules an update of the circle's inside alone
-// (vcl/qt/Shape.h).
+// where the port may update the circle's inside alone. Where the figure lies
+// is vcl/ShapeGeometry.h's rule.
 #pragma once
 
 #include "vcl/Controls.h"
@@ -31,9 +31,12 @@ public:
     void SetBrushColor(TColor color);
 
     /// What its colours mean to a screen reader: the port says the word for
-    /// the colour shown, and shows a lit one as checked.
+    /// the colour shown, and shows a lit one as checked. A change of colour
+    /// announces only what a screen reader would hear differently
+    /// (ControlPeer::Announce): the checked state when lit changed, the
+    /// description when the word changed.
     const ColorWords& AccessibleValues() const { return accessibleValues_; }
-    void SetAccessibleValues(ColorWords words) { accessibleValues_ = std::move(words); }
+    void SetAccessibleValues(ColorWords words);
     /// The meaning listed for the colour shown now, or nullptr.
     const ColorMeaning* Meaning() const;
 
@@ -41,6 +44,9 @@ private:
     TShapeType shape_ = TShapeType::stRectangle;
     TColor brush_ = clWhite; // the platform's default brush
     ColorWords accessibleValues_;
+    // What a screen reader was last told.
+    bool toldLit_ = false;
+    String toldWord_;
 };
 
 } // namespace vcl

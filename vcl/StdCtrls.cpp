@@ -25,8 +25,12 @@ bool TCheckBox::Checked() const
 
 void TCheckBox::SetChecked(bool checked)
 {
-    if (Peer() != nullptr)
-        Peer()->SetChecked(checked);
+    if (Peer() == nullptr || Peer()->Checked() == checked)
+        return;
+    Peer()->SetChecked(checked);
+    // A native control the toolkit already destroyed flipped nothing.
+    if (Peer()->Checked() == checked)
+        DoClick();
 }
 
 } // namespace vcl

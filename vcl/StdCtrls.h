@@ -1,8 +1,9 @@
 // The standard controls, shared by every port: what the panel's handlers read
 // and change, and the events the form description wires. Their class is what
 // a checked cast (As<T>) tells apart. How each looks and takes input is the
-// port's (vcl/qt/StdCtrls.h on Qt), except the keys that click a button,
-// whose rule is here; a disabled edit is read-only to a screen reader.
+// port's, except the rules here: the keys that click a button, the label's
+// look over a disabled group, the check box's report of a flip. A disabled
+// edit is read-only to a screen reader.
 #pragma once
 
 #include "vcl/Controls.h"
@@ -41,6 +42,7 @@ class TLabel : public TControl
 public:
     using TControl::TControl;
     String Caption() const { return PeerText(); }
+    bool KeepsLookWhenDisabled() const override { return true; }
 };
 
 /// The whole inside of its frame shows the group's colour; disabled, it
@@ -57,11 +59,14 @@ class TCheckBox : public TControl
 public:
     using TControl::TControl;
     bool Checked() const;
+    /// A flip is reported as the user's is (OnClick); setting the state it
+    /// has does nothing.
     void SetChecked(bool checked);
 
     /// Runs after the Checked state has flipped, however it flipped: a
     /// click, Space, a screen reader's toggle, SetChecked.
     TNotifyEvent OnClick;
+    /// The port's report of a flip by the user or a screen reader.
     void DoClick() { Dispatch(OnClick); }
 };
 

@@ -1,6 +1,6 @@
-// The platform layer's text: UTF-16 code units, as both toolkits behind the
-// layer keep text (Qt's QString, the Win32 API's wide strings), so that
-// handing text across is a copy, never a transcoding. Short text (a component
+// The platform layer's text: UTF-16 code units, as the toolkits behind the
+// layer keep text, so that handing text across is a copy, never a
+// transcoding. Short text (a component
 // name such as "spIn0F") is held inside the object, with no heap allocation.
 #pragma once
 

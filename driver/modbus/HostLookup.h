@@ -1,7 +1,7 @@
 // A host's lookup on a thread of its own, so that closing the driver need not
 // wait for a name server that never answers: Interrupt ends the wait at once,
 // and the lookup's thread ends by itself whenever the resolver returns. For
-// the transports that reach a host by name (TcpTransport, RtuOverTcpTransport).
+// the transports that reach a host by name (TcpConnector.h).
 #pragma once
 
 #include "Resolve.h"

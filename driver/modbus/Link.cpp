@@ -74,7 +74,10 @@ Link::~Link()
 
 std::size_t Link::AddUnit(std::string board, std::string entry, std::uint8_t id)
 {
-    units_.push_back({std::move(board), std::move(entry), id});
+    Unit& unit = units_.emplace_back();
+    unit.board = std::move(board);
+    unit.entry = std::move(entry);
+    unit.id = id;
     return units_.size() - 1;
 }
 
@@ -102,7 +105,8 @@ std::uint16_t Link::Send(std::size_t unit, Function function, std::uint16_t addr
 {
     std::lock_guard lock(mutex_);
     const Key key{unit, function, address};
-    last_[key] = word;
+    Record& record = RecordOf(key);
+    record.last = word;
     const bool down = units_[unit].state == Unit::State::Down;
     // A module whose watchdog keeps its outputs off after an outage gets
     // nothing given while it was down.
@@ -110,12 +114,19 @@ std::uint16_t Link::Send(std::size_t unit, Function function, std::uint16_t addr
         Queue(key, word);
     if (down)
         return kDown;
-    return refused_.contains(key) ? std::uint16_t(kRefused) : std::uint16_t(kOk);
+    return record.refused ? std::uint16_t(kRefused) : std::uint16_t(kOk);
+}
+
+Link::Record& Link::RecordOf(const Key& key)
+{
+    return units_[std::get<0>(key)].records[{std::get<1>(key), std::get<2>(key)}];
 }
 
 void Link::Queue(const Key& key, std::uint16_t word)
 {
-    const auto [at, added] = queued_.insert_or_assign(key, word);
+    std::optional<std::uint16_t>& queued = RecordOf(key).queued;
+    const bool added = !queued;
+    queued = word;
     if (added) {
         queue_.push_back(key);
         wake_.notify_one();
@@ -127,8 +138,8 @@ std::uint16_t Link::Receive(std::size_t unit, Function function, std::uint16_t a
 {
     std::unique_lock lock(mutex_);
     const auto now = steady_clock::now();
-    const auto [at, first] = readings_.try_emplace(Key{unit, function, address});
-    Reading& reading = at->second;
+    const auto [at, first] = units_[unit].records.try_emplace(Address{function, address});
+    Reading& reading = at->second.reading;
     // A receive after the panel has asked for nothing for longer than a
     // reading stays young (a Stop, then Active) finds only a reading too old
     // to show, so it waits for a fresh one as the first receive does.
@@ -181,27 +192,38 @@ bool Link::Next(Request* request, Key* key)
         if (!Due(std::get<0>(*k), now))
             continue;
         const Key found = *k;
-        const std::uint16_t word = queued_.at(found);
+        std::optional<std::uint16_t>& queued = RecordOf(found).queued;
+        const std::uint16_t word = *queued;
         if (request != nullptr) {
             queue_.erase(k);
-            queued_.erase(found);
+            queued.reset();
         }
         return take(found, word);
     }
     if (stopping_)
         return false;
-    // Then each address asked for, taking turns from the one after the last read.
-    auto start = readings_.upper_bound(lastRead_);
-    for (std::size_t n = 0; n < readings_.size(); ++n, ++start) {
-        if (start == readings_.end())
-            start = readings_.begin();
-        if (!start->second.wanted || !Due(std::get<0>(start->first), now))
+    // Then each address asked for, taking turns from the one after the last
+    // read: the rest of its unit's, each other unit's in turn, and its
+    // unit's up to it again.
+    const auto [lastUnit, lastFunction, lastAddress] = lastRead_;
+    const Address last{lastFunction, lastAddress};
+    for (std::size_t n = 0; n <= units_.size(); ++n) {
+        const std::size_t unit = (lastUnit + n) % units_.size();
+        if (!Due(unit, now))
             continue;
-        if (request != nullptr) {
-            start->second.wanted = false;
-            lastRead_ = start->first;
+        auto& records = units_[unit].records;
+        const auto from = n == 0 ? records.upper_bound(last) : records.begin();
+        const auto to = n == units_.size() ? records.upper_bound(last) : records.end();
+        for (auto at = from; at != to; ++at) {
+            if (!at->second.reading.wanted)
+                continue;
+            const Key key{unit, at->first.first, at->first.second};
+            if (request != nullptr) {
+                at->second.reading.wanted = false;
+                lastRead_ = key;
+            }
+            return take(key, 0);
         }
-        return take(start->first, 0);
     }
     return false;
 }
@@ -295,14 +317,15 @@ void Link::Handle(const Key& key, const Reply& reply)
 {
     const std::size_t unit = std::get<0>(key);
     const bool read = !IsWrite(std::get<1>(key));
+    Record& record = RecordOf(key);
     switch (reply.kind) {
     case Reply::Kind::Ok:
         Answered(unit);
-        if (refused_.erase(key) != 0)
+        if (std::exchange(record.refused, std::nullopt))
             lines_.push_back(Name(unit) + " accepts " + Reach(std::get<1>(key), std::get<2>(key)) +
                              " again");
         if (read) {
-            Reading& reading = readings_[key];
+            Reading& reading = record.reading;
             reading.word = reply.word;
             reading.status = kOk;
             reading.at = steady_clock::now();
@@ -310,14 +333,13 @@ void Link::Handle(const Key& key, const Reply& reply)
         break;
     case Reply::Kind::Refused: {
         Answered(unit);
-        const auto [at, added] = refused_.try_emplace(key, reply.exception);
-        if (added || at->second != reply.exception) {
-            at->second = reply.exception;
+        if (record.refused != reply.exception) {
+            record.refused = reply.exception;
             lines_.push_back(Name(unit) + " refuses " + Reach(std::get<1>(key), std::get<2>(key)) +
                              ": " + ExceptionName(reply.exception));
         }
         if (read)
-            readings_[key].status = kRefused;
+            record.reading.status = kRefused;
         break;
     }
     case Reply::Kind::Failed:
@@ -330,7 +352,7 @@ void Link::Handle(const Key& key, const Reply& reply)
         break;
     }
     if (read) {
-        ++readings_[key].ended;
+        ++record.reading.ended;
         arrived_.notify_all();
     }
 }
@@ -349,10 +371,10 @@ void Link::GoDown(std::size_t unit, const std::string& why)
     if (u.state != Unit::State::Down)
         lines_.push_back(Name(unit) + " is down: " + why);
     u.state = Unit::State::Down;
-    for (auto& [key, reading] : readings_) {
-        if (std::get<0>(key) == unit) {
-            reading.status = kStale;
-            ++reading.ended;
+    for (auto& [address, record] : u.records) {
+        if (!IsWrite(address.first)) {
+            record.reading.status = kStale;
+            ++record.reading.ended;
         }
     }
     arrived_.notify_all();
@@ -360,7 +382,7 @@ void Link::GoDown(std::size_t unit, const std::string& why)
     // are written again when the unit is back.
     for (auto k = queue_.begin(); k != queue_.end();) {
         if (std::get<0>(*k) == unit) {
-            queued_.erase(*k);
+            u.records[{std::get<1>(*k), std::get<2>(*k)}].queued.reset();
             k = queue_.erase(k);
         } else {
             ++k;
@@ -374,9 +396,9 @@ void Link::Answered(std::size_t unit)
     if (u.state == Unit::State::Down) {
         lines_.push_back(Name(unit) + " is back");
         if (settings_.restore) {
-            for (const auto& [key, word] : last_) {
-                if (std::get<0>(key) == unit)
-                    Queue(key, word);
+            for (const auto& [address, record] : u.records) {
+                if (record.last)
+                    Queue({unit, address.first, address.second}, *record.last);
             }
         }
     }

@@ -32,9 +32,11 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace qelmodbus {
@@ -82,15 +84,6 @@ public:
     void Stop();
 
 private:
-    struct Unit
-    {
-        enum class State { Unknown, Up, Down };
-        std::string board;
-        std::string entry;
-        std::uint8_t id;
-        State state = State::Unknown;
-        std::chrono::steady_clock::time_point retryAt{}; // when down: the next try
-    };
     struct Reading
     {
         std::uint16_t word = 0;
@@ -100,7 +93,28 @@ private:
         std::uint64_t ended = 0;                         // reads of it that have ended
         std::chrono::steady_clock::time_point askedAt{}; // the latest receive
     };
+    /// What the link knows of one request of one unit: a read's reading, a
+    /// write's words.
+    struct Record
+    {
+        Reading reading;                     // a read's
+        std::optional<std::uint16_t> queued; // a write in the queue: the word it writes
+        std::optional<std::uint16_t> last;   // the last word given to a send address
+        std::optional<std::uint8_t> refused; // refused, with this exception
+    };
+    using Address = std::pair<Function, std::uint16_t>;
+    struct Unit
+    {
+        enum class State { Unknown, Up, Down };
+        std::string board;
+        std::string entry;
+        std::uint8_t id = 0;
+        State state = State::Unknown;
+        std::chrono::steady_clock::time_point retryAt{}; // when down: the next try
+        std::map<Address, Record> records; // by request, in the order reads take turns
+    };
     using Key = std::tuple<std::size_t, Function, std::uint16_t>; // unit, function, address
+    Record& RecordOf(const Key& key);
 
     void Run();
     /// How long a reading may be shown after the read that made it.
@@ -126,14 +140,10 @@ private:
     std::condition_variable wake_;    // the thread: work, or closing
     std::condition_variable arrived_; // a first receive: its reading
     std::vector<Unit> units_;
-    std::deque<Key> queue_;               // writes, in order
-    std::map<Key, std::uint16_t> queued_; // the word each queued write writes
-    std::map<Key, std::uint16_t> last_;   // the last word given per send address
-    std::map<Key, Reading> readings_;
-    Key lastRead_{};                      // reads take turns after it
-    std::map<Key, std::uint8_t> refused_; // requests refused, and the exception
-    std::vector<std::string> lines_;      // to print once mutex_ is released
-    std::string detail_;                  // the transport's, as of its last open
+    std::deque<Key> queue_;          // writes, in order, every unit's
+    Key lastRead_{};                 // reads take turns after it
+    std::vector<std::string> lines_; // to print once mutex_ is released
+    std::string detail_;             // the transport's, as of its last open
     bool stopping_ = false;
     std::chrono::steady_clock::time_point stopBy_{};
     std::chrono::steady_clock::time_point openAgainAt_{};

@@ -1,6 +1,5 @@
 #include "Links.h"
 
-#include "RtuOverTcpTransport.h"
 #include "RtuTransport.h"
 #include "TcpTransport.h"
 #include "TracingTransport.h"
@@ -33,11 +32,13 @@ std::unique_ptr<Transport> Untraced(const Endpoint& endpoint, const Resolver& re
     case Framing::Rtu:
         return std::make_unique<RtuTransport>(endpoint.line);
     case Framing::RtuOverTcp:
-        return std::make_unique<RtuOverTcpTransport>(endpoint.host, endpoint.port, resolve);
+        return std::make_unique<TcpTransport>(endpoint.host, endpoint.port,
+                                              TcpTransport::Frames::Rtu, resolve);
     case Framing::Tcp:
         break;
     }
-    return std::make_unique<TcpTransport>(endpoint.host, endpoint.port, resolve);
+    return std::make_unique<TcpTransport>(endpoint.host, endpoint.port, TcpTransport::Frames::Mbap,
+                                          resolve);
 }
 
 // How the trace names a link: its device, or its host and port.

@@ -1,4 +1,4 @@
-// A module's host as the numeric addresses libmodbus connects to. Only ever
+// A module's host as the numeric addresses the connector dials. Only ever
 // called on a link's thread: a lookup may wait long on a silent name server.
 #pragma once
 

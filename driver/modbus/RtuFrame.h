@@ -1,11 +1,9 @@
 // The RTU frames of the four requests a link makes, and the checks a reply
-// passes before anything is read from it: written here for RTU over TCP,
-// which libmodbus does not carry.
+// passes before anything is read from it, for serial lines and RTU over TCP.
 //
-// A frame is the unit, the function code, the data and the CRC (Crc16.h).
-// Every reply is untrusted: it is taken only when its unit and function are
-// the request's, its length is exactly what that function's reply has, its
-// byte count or echo matches the request, and its CRC is right.
+// A frame is the unit, the PDU (Pdu.h: the function code and the data) and
+// the CRC (Crc16.h). Every reply is untrusted: it is taken only when its CRC
+// is right, its unit is the request's, and its PDU fits the request.
 #pragma once
 
 #include "Transport.h"
@@ -23,7 +21,7 @@ std::vector<std::uint8_t> EncodeRequest(const Request& request);
 /// bytes so far: an exception reply is shorter than a normal one, which
 /// shows from its second byte. Never more than kLongestReply.
 std::size_t ReplyLength(const Request& request, const std::uint8_t* received, std::size_t size);
-constexpr std::size_t kLongestReply = 8;
+constexpr std::size_t kLongestReply = 8; // the unit, the longest reply PDU, the CRC
 
 /// The reply in `frame` (exactly ReplyLength bytes) checked against the
 /// request: Ok with the word a read read, Refused with the exception code, or

@@ -1,9 +1,7 @@
 #include "RtuTransport.h"
 
-#include "RtuExchange.h"
+#include "Exchange.h"
 
-#include <cerrno>
-#include <cstring>
 #include <thread>
 
 namespace qelmodbus {
@@ -57,13 +55,13 @@ Reply RtuTransport::Transact(const Request& request, std::chrono::milliseconds t
         std::this_thread::sleep_until(due);
     // What the line carried was wrong or missing, the port itself is fine:
     // what is left of a late or bad frame goes before the next request.
-    port_.DropInput();
-    Reply reply = ExchangeRtu(port_.Fd(), request, timeout);
+    port_.Bytes().DropInput();
+    Reply reply = ExchangeRtu(port_.Bytes(), request, timeout);
     lastFrame_ = steady_clock::now();
     if (reply.kind == Reply::Kind::Lost || reply.kind == Reply::Kind::Closed) {
         // A tty does not "close": it hung up (the end of input, or EIO) or
         // failed, and the next open waits its second like any failed one.
-        const bool hungUp = reply.kind == Reply::Kind::Closed || reply.why == std::strerror(EIO);
+        const bool hungUp = reply.kind == Reply::Kind::Closed;
         const std::string why =
             hungUp ? HungUp(line_.device) : line_.device + " failed: " + reply.why;
         Gone(why);

@@ -1,6 +1,6 @@
 // Modbus RTU on a serial line, on a port this transport opens itself
 // (SerialPort.h: exclusive, its failures named), its frames made and checked
-// as RTU over TCP's are (RtuExchange.h), so that each failure reads the same
+// as RTU over TCP's are (Exchange.h), so that each failure reads the same
 // on both.
 //
 // Every unit listed on the line shares this one transport, so their requests

@@ -7,7 +7,6 @@
 #include <fcntl.h>
 #include <fstream>
 #include <linux/serial.h>
-#include <poll.h>
 #include <sstream>
 #include <sys/file.h>
 #include <sys/ioctl.h>
@@ -189,22 +188,14 @@ std::string SerialPort::Open(const Line& line, TimePoint now)
     }
     tcflush(fd, TCIOFLUSH);
     fd_ = fd;
+    stream_ = PosixStream(fd, PosixStream::Kind::Terminal);
     saved_ = saved;
     return {};
 }
 
-bool SerialPort::Gone() const
+bool SerialPort::Gone()
 {
-    if (fd_ < 0)
-        return true;
-    pollfd entry{fd_, POLLIN, 0};
-    return ::poll(&entry, 1, 0) < 0 || (entry.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
-}
-
-void SerialPort::DropInput() const
-{
-    if (fd_ >= 0)
-        tcflush(fd_, TCIFLUSH);
+    return fd_ < 0 || stream_.Gone();
 }
 
 void SerialPort::Close()
@@ -215,6 +206,7 @@ void SerialPort::Close()
     ioctl(fd_, TIOCNXCL);
     ::close(fd_);
     fd_ = -1;
+    stream_ = PosixStream(-1, PosixStream::Kind::Terminal);
 }
 
 void SerialPort::CloseFailed(TimePoint failedAt, std::string why)

@@ -17,6 +17,7 @@
 #pragma once
 
 #include "Line.h"
+#include "PosixStream.h"
 
 #include <chrono>
 #include <string>
@@ -45,15 +46,13 @@ public:
     /// that failure again without touching the device.
     std::string Open(const Line& line, TimePoint now);
     bool IsOpen() const { return fd_ >= 0; }
-    int Fd() const { return fd_; }
+
+    /// The open port's bytes (Stream.h); only while open.
+    Stream& Bytes() { return stream_; }
 
     /// Whether the port has hung up or failed (its adapter unplugged): poll
     /// says so without reading anything.
-    bool Gone() const;
-
-    /// Drops what has arrived but not been read: a late reply to a request
-    /// that timed out, or the rest of a corrupted one.
-    void DropInput() const;
+    bool Gone();
 
     /// Closes the port, its settings put back. `failedAt` starts the second
     /// before the next open (an adapter that failed); without it the port
@@ -65,6 +64,7 @@ private:
     std::string Fail(TimePoint now, std::string why);
 
     int fd_ = -1;
+    PosixStream stream_{-1, PosixStream::Kind::Terminal};
     termios saved_{};
     bool failed_ = false;
     TimePoint failedAt_{};

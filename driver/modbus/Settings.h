@@ -74,10 +74,9 @@ struct UnitRange
 };
 constexpr UnitRange UnitsOf(Framing framing)
 {
-    // 248-254 are reserved: libmodbus refuses them and would go on
-    // addressing its default unit 255, another device behind a gateway. On a
-    // serial line, and behind a serial device server, 0 would broadcast to
-    // every unit and 255 is no unit.
+    // 248-254 are reserved by the protocol. On a serial line, and behind a
+    // serial device server, 0 would broadcast to every unit and 255 is no
+    // unit.
     return framing == Framing::Tcp ? UnitRange{0, 247, true, "from 0 to 247, or 255"}
                                    : UnitRange{1, 247, false, "from 1 to 247"};
 }

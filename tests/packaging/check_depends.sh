@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The package's Depends names the Debian package of every library its
-# binaries load (the Qt, libmodbus and C libraries among them), and it has no
+# binaries load (the Qt, libgpiod and C libraries among them), and it has no
 # maintainer scripts: its one library lives in a directory of its own, where
 # ldconfig has nothing to do.
 #
@@ -38,7 +38,7 @@ for soname in $needed; do
     check "Depends names ${package:-(no installed package has it)}, which has $soname" \
         grep -qxF "${package:-?}" <<<"$depends"
 done
-for library in libQt6Widgets libQt6Core libmodbus libc.so; do
+for library in libQt6Widgets libQt6Core libgpiod libc.so; do
     check "the binaries load $library" grep -q "^$library" <<<"$needed"
 done
 check "no maintainer scripts" test -z "$(ls "$root/control" | grep -vxE 'control|md5sums')"

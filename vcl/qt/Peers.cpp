@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QPalette>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <stdexcept>
 
@@ -25,16 +26,14 @@ namespace vcl::qt {
 namespace {
 
 // A control's text keeps the style's disabled colour, so that a locked button
-// or selector looks locked. A label has no disabled look of its own: column
-// headings keep their colour over a locked group.
-void ApplyFont(QWidget& widget, const FontDescription& font)
+// or selector looks locked, unless its control keeps its look.
+void ApplyFont(QWidget& widget, const FontDescription& font, bool keepsLook = false)
 {
     widget.setFont(MakeFont(font));
     QPalette palette = widget.palette();
     const QColor color = ToQColor(font.color);
-    const bool label = qobject_cast<QLabel*>(&widget) != nullptr;
     for (auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text}) {
-        if (label) {
+        if (keepsLook) {
             palette.setColor(role, color);
         } else {
             palette.setColor(QPalette::Active, role, color);
@@ -57,14 +56,14 @@ void ApplyColor(QWidget& widget, TColor color)
 }
 
 // What every widget takes from its description, whatever its class.
-void Place(QWidget& widget, const ComponentDescription& c)
+void Place(QWidget& widget, const TControl& control, const ComponentDescription& c)
 {
     widget.setGeometry(c.bounds.Left, c.bounds.Top, c.bounds.Width, c.bounds.Height);
     if (c.font)
-        ApplyFont(widget, *c.font);
+        ApplyFont(widget, *c.font, control.KeepsLookWhenDisabled());
     if (c.color)
         ApplyColor(widget, *c.color);
-    widget.setEnabled(c.enabled);
+    widget.setEnabled(control.NativeEnabled());
     if (!c.accessibleName.IsEmpty())
         widget.setAccessibleName(ToQString(c.accessibleName));
     if (c.tabOrder < 0)
@@ -97,8 +96,10 @@ public:
     bool Checked() const override { return Widget() && Typed()->isChecked(); }
     void SetChecked(bool checked) override
     {
-        if (Widget())
+        if (Widget()) {
+            const QSignalBlocker quiet(Typed());
             Typed()->setChecked(checked);
+        }
     }
 };
 
@@ -122,6 +123,11 @@ public:
     {
         if (Widget())
             static_cast<qt::Shape*>(Widget())->Changed();
+    }
+    void Announce(bool checked, bool description) override
+    {
+        if (Widget())
+            emit static_cast<qt::Shape*>(Widget())->announced(checked, description);
     }
 };
 
@@ -318,7 +324,7 @@ CreateControl(TControl& control, const ComponentDescription& description, TContr
     auto peer = qt::Create(control, description, parentWidget);
     QWidget& widget = *static_cast<qt::WidgetPeer&>(*peer).Widget();
     widget.setObjectName(qt::ToQString(control.Name()));
-    qt::Place(widget, description);
+    qt::Place(widget, control, description);
     return peer;
 }
 

@@ -38,7 +38,6 @@ public:
     }
     QWidget* Widget() const override { return widget_.data(); }
 
-    bool Enabled() const override { return widget_ && widget_->isEnabled(); }
     void SetEnabled(bool enabled) override
     {
         if (widget_)

@@ -1,9 +1,10 @@
 #include "vcl/qt/Shape.h"
 
+#include "vcl/ShapeGeometry.h"
+
 #include <QBitmap>
 #include <QPaintEvent>
 #include <QPainter>
-#include <algorithm>
 #include <map>
 #include <utility>
 
@@ -33,16 +34,13 @@ void Shape::Changed()
         // Only the inside of a masked circle changes colour; the outline and
         // whatever shows around the circle stay as they are.
         update(interior_.isEmpty() ? QRegion(CircleRect()) : interior_);
-        emit brushColorChanged(brush_);
     }
 }
 
 QRect Shape::CircleRect() const
 {
-    if (figure_ == TShapeType::stRectangle)
-        return rect();
-    const int side = std::min(width(), height());
-    return QRect((width() - side) / 2, (height() - side) / 2, side, side);
+    const TRect r = FigureRect(figure_, {0, 0, width(), height()});
+    return QRect(r.Left, r.Top, r.Width, r.Height);
 }
 
 void Shape::resizeEvent(QResizeEvent*)

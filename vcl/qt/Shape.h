@@ -28,7 +28,8 @@ public:
     void Changed();
 
 signals:
-    void brushColorChanged(vcl::TColor color);
+    /// What a screen reader must be told (ControlPeer::Announce).
+    void announced(bool checked, bool description);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

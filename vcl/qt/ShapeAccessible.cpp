@@ -5,7 +5,6 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
-#include <optional>
 
 namespace vcl::qt {
 
@@ -14,13 +13,13 @@ namespace {
 class ShapeAccessible : public QAccessibleWidget
 {
 public:
-    explicit ShapeAccessible(qt::Shape* shape)
-        : QAccessibleWidget(shape, QAccessible::CheckBox), told_(Meaning())
+    explicit ShapeAccessible(qt::Shape* shape) : QAccessibleWidget(shape, QAccessible::CheckBox)
     {
         // Connected only once a screen reader has asked for this shape: until
         // then a change of colour costs no more than its repaint.
-        changed_ =
-            QObject::connect(shape, &qt::Shape::brushColorChanged, shape, [this] { Announce(); });
+        changed_ = QObject::connect(
+            shape, &qt::Shape::announced, shape,
+            [this](bool checked, bool description) { Announce(checked, description); });
     }
     ~ShapeAccessible() override { QObject::disconnect(changed_); }
 
@@ -28,7 +27,7 @@ public:
     {
         if (t == QAccessible::Value ||
             (t == QAccessible::Description && Shape()->accessibleDescription().isEmpty()))
-            return Word(Meaning());
+            return ToQString(Meaning() ? Meaning()->word.View() : StringView());
         return QAccessibleWidget::text(t);
     }
 
@@ -42,37 +41,17 @@ public:
         // Shows the input; nothing the user does changes it.
         state.checkable = true;
         state.readOnly = true;
-        state.checked = Lit(Meaning());
+        state.checked = Meaning() && Meaning()->lit;
         return state;
     }
 
 private:
-    using Found = std::optional<ColorMeaning>;
-
     qt::Shape* Shape() const { return static_cast<qt::Shape*>(widget()); }
+    const ColorMeaning* Meaning() const { return Shape()->Control().Meaning(); }
 
-    Found Meaning() const
+    // What the shared control found changed (TShape::AccessibleValues).
+    void Announce(bool litChanged, bool wordChanged)
     {
-        if (const ColorMeaning* meaning = Shape()->Control().Meaning())
-            return *meaning;
-        return std::nullopt;
-    }
-    static QString Word(const Found& meaning) { return ToQString(WordView(meaning)); }
-    // Compared on every change of colour: no copy, no conversion.
-    static StringView WordView(const Found& meaning)
-    {
-        return meaning ? meaning->word.View() : StringView();
-    }
-    static bool Lit(const Found& meaning) { return meaning && meaning->lit; }
-
-    // Only what a screen reader would hear differently: a colour with the
-    // same meaning as the last one says nothing.
-    void Announce()
-    {
-        const Found now = Meaning();
-        const bool litChanged = Lit(now) != Lit(told_);
-        const bool wordChanged = WordView(now) != WordView(told_);
-        told_ = now;
         if (!QAccessible::isActive())
             return;
         if (litChanged) {
@@ -87,7 +66,6 @@ private:
         }
     }
 
-    Found told_; // what a screen reader was last told
     QMetaObject::Connection changed_;
 };
 

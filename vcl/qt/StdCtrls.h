@@ -77,11 +77,10 @@ public:
     }
 };
 
-/// Drawn as the Windows build's group box is: the group's colour everywhere,
-/// the classic etched frame through the middle of the caption line and the
-/// caption on it from 8 px in. Drawn here rather than by the style, which
-/// would read its frame from an image and so load every image-format plugin
-/// at the first paint. Its own class name lets the port give it an
+/// The group's colour everywhere, the shared etched edge and caption
+/// (vcl/generic/EtchedFrame.h) on it: drawn here rather than by the style,
+/// which would read its frame from an image and so load every image-format
+/// plugin at the first paint. Its own class name lets the port give it an
 /// accessible interface of its own (see ShapeAccessible.h).
 class GroupBox : public QGroupBox, public Native
 {

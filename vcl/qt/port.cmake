@@ -9,6 +9,7 @@ target_sources(diodemo_vcl PRIVATE
     qt/Shape.cpp
     qt/ShapeAccessible.cpp
     qt/StdCtrls.cpp
+    qt/Traits.cpp
     qt/Peers.cpp
 )
 # Private: the panel and the form description compile without Qt's headers

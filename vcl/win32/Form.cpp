@@ -166,15 +166,10 @@ void FormWindow::Close()
         SendMessageW(hwnd_, WM_CLOSE, 0, 0);
 }
 
-bool FormWindow::Enabled() const
-{
-    return hwnd_ && IsWindowEnabled(hwnd_);
-}
-
 void FormWindow::SetEnabled(bool enabled)
 {
-    ownEnabled_ = enabled;
-    ApplyEnabled();
+    if (hwnd_)
+        EnableWindow(hwnd_, enabled);
 }
 
 void FormWindow::Closing()

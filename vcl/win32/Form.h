@@ -13,7 +13,6 @@ public:
     explicit FormWindow(TForm& form);
     ~FormWindow() override;
 
-    bool Enabled() const override;
     void SetEnabled(bool enabled) override;
     String Text() const override;
     void SetText(const String& text) override;

@@ -8,7 +8,10 @@
 #include "vcl/ComboBox.h"
 #include "vcl/Forms.h"
 #include "vcl/Shape.h"
+#include "vcl/ShapeGeometry.h"
 #include "vcl/StdCtrls.h"
+#include "vcl/generic/Completion.h"
+#include "vcl/generic/EtchedFrame.h"
 #include "vcl/win32/Accessible.h"
 #include "vcl/win32/Native.h"
 
@@ -83,25 +86,11 @@ void WindowPeer::Describe(const ComponentDescription& c, WindowPeer* container)
     font_ = c.font ? *c.font : container->Font();
     hasColor_ = c.color.has_value();
     color_ = hasColor_ ? ColorRefOf(*c.color) : container->Background();
-    ownEnabled_ = c.enabled;
 }
 
 COLORREF WindowPeer::Background() const
 {
     return hasColor_ || container_ == nullptr ? color_ : container_->Background();
-}
-
-bool WindowPeer::EffectivelyEnabled() const
-{
-    return ownEnabled_ && (container_ == nullptr || container_->EffectivelyEnabled());
-}
-
-void WindowPeer::ApplyEnabled()
-{
-    if (hwnd_ && IsWindow(hwnd_))
-        EnableWindow(hwnd_, disablesWithContainer_ ? EffectivelyEnabled() : ownEnabled_);
-    for (WindowPeer* child : children)
-        child->ApplyEnabled();
 }
 
 HBRUSH WindowPeer::ColorFor(HDC dc)
@@ -139,11 +128,10 @@ public:
             DestroyWindow(hwnd_);
         }
     }
-    bool Enabled() const override { return EffectivelyEnabled(); }
     void SetEnabled(bool enabled) override
     {
-        ownEnabled_ = enabled;
-        ApplyEnabled();
+        if (hwnd_ && IsWindow(hwnd_))
+            EnableWindow(hwnd_, enabled);
     }
     String Text() const override { return TextOf(hwnd_); }
     void SetText(const String& text) override
@@ -153,14 +141,14 @@ public:
     }
 
 protected:
-    void Create(const ComponentDescription& c, WindowPeer* container, const wchar_t* cls,
-                DWORD style, DWORD exStyle, const String& text, int height = -1)
+    void Create(const TControl& control, const ComponentDescription& c, WindowPeer* container,
+                const wchar_t* cls, DWORD style, DWORD exStyle, const String& text, int height = -1)
     {
         Describe(c, container);
         if (c.tabOrder >= 0)
             style |= WS_TABSTOP;
         // Made disabled when it starts so, rather than disabled after.
-        if (!(disablesWithContainer_ ? c.enabled && container->EffectivelyEnabled() : c.enabled))
+        if (!control.NativeEnabled())
             style |= WS_DISABLED;
         HWND hwnd = CreateWindowExW(
             exStyle, cls, Wide(text), WS_CHILD | WS_VISIBLE | style, Scale(c.bounds.Left),
@@ -179,7 +167,7 @@ public:
     ButtonPeer(TButton& button, const ComponentDescription& c, WindowPeer* container)
         : button_(button)
     {
-        Create(c, container, L"BUTTON", BS_PUSHBUTTON, 0, c.caption);
+        Create(button, c, container, L"BUTTON", BS_PUSHBUTTON, 0, c.caption);
     }
     void Command(UINT code) override
     {
@@ -195,11 +183,9 @@ private:
 class LabelPeer : public NativePeer<>
 {
 public:
-    LabelPeer(const ComponentDescription& c, WindowPeer* container)
+    LabelPeer(const TControl& label, const ComponentDescription& c, WindowPeer* container)
     {
-        // Column headings keep their colour over a disabled group.
-        disablesWithContainer_ = false;
-        Create(c, container, L"STATIC", SS_LEFT | SS_NOPREFIX, 0, c.caption);
+        Create(label, c, container, L"STATIC", SS_LEFT | SS_NOPREFIX, 0, c.caption);
     }
 };
 
@@ -211,7 +197,7 @@ public:
         // The box has no caption of its own to show: its accessible name is
         // its window text, which starts beyond the 14 px square it is shown
         // in, so a screen reader has it and nobody sees it.
-        Create(c, container, L"BUTTON", BS_AUTOCHECKBOX, 0,
+        Create(box, c, container, L"BUTTON", BS_AUTOCHECKBOX, 0,
                c.accessibleName.IsEmpty() ? c.caption : c.accessibleName);
     }
     String Text() const override { return {}; }
@@ -222,10 +208,8 @@ public:
     }
     void SetChecked(bool checked) override
     {
-        if (hwnd_ == nullptr || Checked() == checked)
-            return;
-        SendMessageW(hwnd_, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
-        box_.DoClick();
+        if (hwnd_)
+            SendMessageW(hwnd_, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
     }
     void Command(UINT code) override
     {
@@ -253,27 +237,25 @@ public:
 class EditPeer : public FieldPeer
 {
 public:
-    EditPeer(const ComponentDescription& c, WindowPeer* container)
+    EditPeer(const TControl& edit, const ComponentDescription& c, WindowPeer* container)
     {
-        Create(c, container, L"EDIT", ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, c.caption);
+        Create(edit, c, container, L"EDIT", ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, c.caption);
     }
 };
 
-// An editable combo box that completes typed text to the first entry it
-// begins (letter case ignored), as the Linux build's does: OnChange on every
-// change of the text, OnClick when an entry becomes the selected one, by
-// choosing it or by typing it.
-class ComboBoxPeer : public FieldPeer
+// An editable combo box, its completion and events the shared rule's
+// (vcl/generic/Completion.h) on the control's primitives.
+class ComboBoxPeer : public FieldPeer, private generic::CompletionField
 {
 public:
     ComboBoxPeer(TComboBox& combo, const ComponentDescription& c, WindowPeer* container)
-        : combo_(combo)
+        : combo_(combo), completion_(*this)
     {
         // The window's height includes the dropped list: up to 8 rows.
         const int rows = int(std::min<std::size_t>(std::max<std::size_t>(c.items.size(), 1), 8));
         listRows_ = rows;
         itemHeight_ = c.itemHeight;
-        Create(c, container, L"COMBOBOX", CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL, 0, {},
+        Create(combo, c, container, L"COMBOBOX", CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL, 0, {},
                c.bounds.Height + rows * std::max(c.itemHeight, 1) + 2);
         for (const String& item : c.items)
             SendMessageW(hwnd_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(item)));
@@ -328,9 +310,9 @@ public:
         if (quiet_)
             return;
         if (code == CBN_SELCHANGE)
-            Chosen();
+            completion_.Chosen(int(SendMessageW(hwnd_, CB_GETCURSEL, 0, 0)));
         else if (code == CBN_EDITCHANGE)
-            Typed();
+            completion_.Edited(deleting_);
     }
 
 private:
@@ -361,7 +343,9 @@ private:
         quiet_ = was;
     }
 
-    String Item(LRESULT index) const
+    String Text() const override { return TextOf(hwnd_); }
+    int Count() const override { return int(SendMessageW(hwnd_, CB_GETCOUNT, 0, 0)); }
+    String Item(int index) const override
     {
         const LRESULT length = SendMessageW(hwnd_, CB_GETLBTEXTLEN, WPARAM(index), 0);
         if (length == CB_ERR)
@@ -371,59 +355,33 @@ private:
                      reinterpret_cast<LPARAM>(text.MutableData()));
         return text.Mid(0, std::size_t(length));
     }
-
-    // An entry chosen from the list (mouse, arrow keys): the field does not
-    // show it yet when the notification comes, so it is put there first.
-    void Chosen()
+    void ShowCompleted(const String& text, std::size_t typed) override
     {
-        const LRESULT index = SendMessageW(hwnd_, CB_GETCURSEL, 0, 0);
-        if (index == CB_ERR)
-            return;
-        const String item = Item(index);
-        if (TextOf(hwnd_) != item) {
-            Quietly([&] { SetWindowTextW(hwnd_, Wide(item)); });
-            combo_.DoChange();
-        }
-        combo_.DoClick();
+        Quietly([&] {
+            SetWindowTextW(hwnd_, Wide(text));
+            SendMessageW(hwnd_, CB_SETEDITSEL, 0, MAKELPARAM(typed, -1));
+        });
     }
-
-    // Typed text: completed to the first entry it begins, unless the key
-    // deleted; then an entry it now equals exactly becomes the selected one.
-    void Typed()
+    // The field does not show a chosen entry yet when the notification
+    // comes.
+    void ShowChosen(const String& text) override
     {
-        String text = TextOf(hwnd_);
-        if (!deleting_ && !text.IsEmpty()) {
-            const LRESULT index = SendMessageW(hwnd_, CB_FINDSTRING, WPARAM(-1),
-                                               reinterpret_cast<LPARAM>(Wide(text)));
-            if (index != CB_ERR) {
-                const String item = Item(index);
-                if (item.Length() > text.Length()) {
-                    const auto typed = LPARAM(text.Length());
-                    Quietly([&] {
-                        SetWindowTextW(hwnd_, Wide(item));
-                        SendMessageW(hwnd_, CB_SETEDITSEL, 0, MAKELPARAM(typed, -1));
-                    });
-                    text = item;
-                }
-            }
-        }
-        combo_.DoChange();
-        const LRESULT count = SendMessageW(hwnd_, CB_GETCOUNT, 0, 0);
-        for (LRESULT i = 0; i < count; ++i) {
-            if (Item(i) == text) {
-                DWORD start = 0, end = 0;
-                SendMessageW(hwnd_, CB_GETEDITSEL, reinterpret_cast<WPARAM>(&start),
-                             reinterpret_cast<LPARAM>(&end));
-                Quietly([&] {
-                    SendMessageW(hwnd_, CB_SETCURSEL, WPARAM(i), 0);
-                    SendMessageW(hwnd_, CB_SETEDITSEL, 0, MAKELPARAM(start, end));
-                });
-                combo_.DoClick();
-                break;
-            }
-        }
+        Quietly([&] { SetWindowTextW(hwnd_, Wide(text)); });
     }
+    void SelectEntry(int index) override
+    {
+        DWORD start = 0, end = 0;
+        SendMessageW(hwnd_, CB_GETEDITSEL, reinterpret_cast<WPARAM>(&start),
+                     reinterpret_cast<LPARAM>(&end));
+        Quietly([&] {
+            SendMessageW(hwnd_, CB_SETCURSEL, WPARAM(index), 0);
+            SendMessageW(hwnd_, CB_SETEDITSEL, 0, MAKELPARAM(start, end));
+        });
+    }
+    void ReportChange() override { combo_.DoChange(); }
+    void ReportClick() override { combo_.DoClick(); }
 
+    // Whether the operator's last change took characters away.
     static LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     {
         auto* self = dynamic_cast<ComboBoxPeer*>(PeerOfWindow(hwnd));
@@ -439,6 +397,7 @@ private:
     }
 
     TComboBox& combo_;
+    generic::Completion completion_;
     HWND edit_ = nullptr;
     HWND list_ = nullptr;
     int listRows_ = 8;
@@ -452,9 +411,9 @@ private:
 class GroupBoxPeer : public NativePeer<>
 {
 public:
-    GroupBoxPeer(const ComponentDescription& c, WindowPeer* container)
+    GroupBoxPeer(const TControl& group, const ComponentDescription& c, WindowPeer* container)
     {
-        Create(c, container, L"BUTTON", BS_GROUPBOX | WS_CLIPCHILDREN, WS_EX_CONTROLPARENT,
+        Create(group, c, container, L"BUTTON", BS_GROUPBOX | WS_CLIPCHILDREN, WS_EX_CONTROLPARENT,
                c.caption);
         Subclass(hwnd_, Proc);
     }
@@ -464,9 +423,9 @@ public:
         if (hwnd_)
             InvalidateRect(hwnd_, nullptr, FALSE);
     }
-    void ApplyEnabled() override
+    void SetEnabled(bool enabled) override
     {
-        NativePeer::ApplyEnabled();
+        NativePeer::SetEnabled(enabled);
         if (hwnd_)
             InvalidateRect(hwnd_, nullptr, FALSE);
     }
@@ -487,9 +446,10 @@ private:
         if (!caption.IsEmpty()) {
             SetBkMode(dc, OPAQUE);
             SetBkColor(dc, Background());
-            SetTextColor(dc, EffectivelyEnabled() ? ColorRefOf(font_.color)
-                                                  : GetSysColor(COLOR_GRAYTEXT));
-            RECT text{Scale(8), 0, client.right - Scale(8), metrics.tmHeight};
+            SetTextColor(dc, IsWindowEnabled(hwnd_) ? ColorRefOf(font_.color)
+                                                    : GetSysColor(COLOR_GRAYTEXT));
+            const TRect r = generic::CaptionRect(client.right, metrics.tmHeight, Scale(8));
+            RECT text{r.Left, r.Top, r.Left + r.Width, r.Top + r.Height};
             DrawTextW(dc, Wide(caption), int(caption.Length()), &text,
                       DT_LEFT | DT_SINGLELINE | DT_NOPREFIX);
         }
@@ -529,7 +489,12 @@ private:
 
 namespace {
 const wchar_t kShape[] = L"diodemo.shape";
+
+RECT RectOf(const TRect& r)
+{
+    return {r.Left, r.Top, r.Left + r.Width, r.Top + r.Height};
 }
+} // namespace
 
 // A shape: no window, painted by its container over what is beneath it, in
 // creation order, so that each indicator covers its shadow. One that shows a
@@ -538,7 +503,7 @@ class ShapePeer : public ControlPeer
 {
 public:
     ShapePeer(TShape& shape, const ComponentDescription& c, WindowPeer* container)
-        : shape_(shape), container_(container), bounds_(c.bounds), enabled_(c.enabled)
+        : shape_(shape), container_(container), bounds_(c.bounds)
     {
         // Joins its container last: a window that could not be made leaves
         // it as it was.
@@ -556,8 +521,7 @@ public:
             DestroyWindow(accessible_);
         }
     }
-    bool Enabled() const override { return enabled_ && container_->EffectivelyEnabled(); }
-    void SetEnabled(bool enabled) override { enabled_ = enabled; }
+    void SetEnabled(bool) override {}
     void Invalidate() override
     {
         if (HWND hwnd = container_->Window()) {
@@ -566,31 +530,23 @@ public:
         }
         if (accessible_)
             InvalidateRect(accessible_, nullptr, FALSE);
-        ShowState();
+    }
+    void Announce(bool checked, bool description) override
+    {
+        if (accessible_ && checked) {
+            // As a check box is told its state; it answers from the shape.
+            SendMessageW(accessible_, BM_SETCHECK, Lit() ? BST_CHECKED : BST_UNCHECKED, 0);
+            NotifyWinEvent(EVENT_OBJECT_STATECHANGE, accessible_, OBJID_CLIENT, CHILDID_SELF);
+        }
+        if (accessible_ && description)
+            NotifyWinEvent(EVENT_OBJECT_DESCRIPTIONCHANGE, accessible_, OBJID_CLIENT, CHILDID_SELF);
     }
 
-    RECT Rect() const
-    {
-        return {Scale(bounds_.Left), Scale(bounds_.Top), Scale(bounds_.Left + bounds_.Width),
-                Scale(bounds_.Top + bounds_.Height)};
-    }
+    RECT Rect() const { return RectOf(ScaleBounds(bounds_, Dpi())); }
     HWND Parent() const { return container_->Window(); }
     HWND AccessibleWindow() const { return accessible_; }
 
-    // Where the figure is drawn: a circle's diameter is the shorter side,
-    // centred along the longer one.
-    RECT Figure() const
-    {
-        RECT r = Rect();
-        if (shape_.Shape() == TShapeType::stCircle) {
-            const int side = std::min(r.right - r.left, r.bottom - r.top);
-            r.left += (r.right - r.left - side) / 2;
-            r.top += (r.bottom - r.top - side) / 2;
-            r.right = r.left + side;
-            r.bottom = r.top + side;
-        }
-        return r;
-    }
+    RECT Figure() const { return RectOf(FigureRect(shape_.Shape(), ScaleBounds(bounds_, Dpi()))); }
 
     // Outlined by the black pen a pixel wide at 96 dpi.
     void Paint(HDC dc) const
@@ -620,8 +576,8 @@ private:
     // while the colour shown means lit, described by the colour's word. It
     // takes no input (disabled, in no tab order). It looks as if it were not
     // there: it paints what its container paints beneath it (the figure,
-    // its shadow, the background), and keeps its check itself, since the
-    // button class would draw a box each time it is set.
+    // its shadow, the background), and answers for its check from the
+    // shape, since the button class would draw a box each time it is set.
     void MakeAccessible(const String& name)
     {
         const RECT r = Figure();
@@ -634,7 +590,6 @@ private:
             throw std::runtime_error("the window of a control could not be made");
         SetPropW(accessible_, kShape, reinterpret_cast<HANDLE>(this));
         Subclass(accessible_, AccessibleProc);
-        ShowState();
     }
 
     // What the container paints where the window is.
@@ -659,28 +614,17 @@ private:
         SetViewportOrgEx(dc, origin.x, origin.y, nullptr);
     }
 
-    // Only what changed: the steady poll sets every indicator every tick.
-    void ShowState()
+    bool Lit() const
     {
-        if (accessible_ == nullptr)
-            return;
         const ColorMeaning* meaning = shape_.Meaning();
-        const bool lit = meaning && meaning->lit;
-        if (lit != lit_) {
-            SendMessageW(accessible_, BM_SETCHECK, lit ? BST_CHECKED : BST_UNCHECKED, 0);
-            NotifyWinEvent(EVENT_OBJECT_STATECHANGE, accessible_, OBJID_CLIENT, CHILDID_SELF);
-        }
-        String word = meaning ? meaning->word : String();
-        if (word != word_) {
-            word_ = std::move(word);
-            NotifyWinEvent(EVENT_OBJECT_DESCRIPTIONCHANGE, accessible_, OBJID_CLIENT, CHILDID_SELF);
-        }
+        return meaning && meaning->lit;
     }
 
     static String DescriptionOf(HWND hwnd)
     {
         const auto* self = reinterpret_cast<const ShapePeer*>(GetPropW(hwnd, kShape));
-        return self ? self->word_ : String();
+        const ColorMeaning* meaning = self ? self->shape_.Meaning() : nullptr;
+        return meaning ? meaning->word : String();
     }
 
     static LRESULT CALLBACK AccessibleProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -695,9 +639,8 @@ private:
                 return result;
             break;
         case BM_GETCHECK:
-            return self->lit_ ? BST_CHECKED : BST_UNCHECKED;
+            return self->Lit() ? BST_CHECKED : BST_UNCHECKED;
         case BM_SETCHECK:
-            self->lit_ = wParam == BST_CHECKED;
             return 0;
         case WM_ERASEBKGND:
             return 1;
@@ -724,15 +667,12 @@ private:
     TShape& shape_;
     WindowPeer* container_;
     TRect bounds_;
-    bool enabled_;
     HWND accessible_ = nullptr;
-    bool lit_ = false;
-    String word_;
 };
 
 HPEN OutlinePen()
 {
-    return PenOf(RGB(0, 0, 0), std::max(Scale(1), 1));
+    return PenOf(RGB(0, 0, 0), OutlineWidth(Dpi()));
 }
 
 void PaintShapes(WindowPeer& container, HDC dc)
@@ -840,13 +780,13 @@ std::unique_ptr<ControlPeer> CreateControl(TControl& control, const ComponentDes
     case ComponentClass::Button:
         return std::make_unique<ButtonPeer>(*As<TButton>(&control), c, container);
     case ComponentClass::GroupBox:
-        return std::make_unique<GroupBoxPeer>(c, container);
+        return std::make_unique<GroupBoxPeer>(control, c, container);
     case ComponentClass::Label:
-        return std::make_unique<LabelPeer>(c, container);
+        return std::make_unique<LabelPeer>(control, c, container);
     case ComponentClass::CheckBox:
         return std::make_unique<CheckBoxPeer>(*As<TCheckBox>(&control), c, container);
     case ComponentClass::Edit:
-        return std::make_unique<EditPeer>(c, container);
+        return std::make_unique<EditPeer>(control, c, container);
     case ComponentClass::ComboBox:
         return std::make_unique<ComboBoxPeer>(*As<TComboBox>(&control), c, container);
     case ComponentClass::Shape:

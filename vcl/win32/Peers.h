@@ -31,11 +31,6 @@ public:
     /// or combo box).
     bool HasColor() const noexcept { return hasColor_; }
 
-    /// Effective: false inside a disabled container.
-    bool EffectivelyEnabled() const;
-    /// Applies the enabled state to the window and everything inside it.
-    virtual void ApplyEnabled();
-
     /// What WM_CTLCOLOR* answers for this control.
     virtual HBRUSH ColorFor(HDC dc);
     /// A WM_COMMAND notification from this control.
@@ -58,8 +53,6 @@ protected:
     FontDescription font_{};
     COLORREF color_ = 0;
     bool hasColor_ = false;
-    bool ownEnabled_ = true;
-    bool disablesWithContainer_ = true;
 };
 
 /// The text as a wide string for the Win32 API, NUL-terminated.

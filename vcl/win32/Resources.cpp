@@ -2,6 +2,7 @@
 // kept, so that painting and WM_CTLCOLOR* answers allocate nothing. Brushes
 // are kept for the run; pens and fonts, made for one resolution, until the
 // window moves to another.
+#include "vcl/ShapeGeometry.h"
 #include "vcl/win32/Native.h"
 #include "vcl/win32/Peers.h"
 
@@ -45,7 +46,7 @@ void SetDpi(int perInch)
 
 int Scale(int pixels)
 {
-    return MulDiv(pixels, Dpi(), 96);
+    return ScalePixels(pixels, Dpi());
 }
 
 COLORREF ColorRefOf(TColor color)

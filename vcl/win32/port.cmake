@@ -7,6 +7,7 @@ target_sources(diodemo_vcl PRIVATE
     win32/Peers.cpp
     win32/Resources.cpp
     win32/Timer.cpp
+    win32/Traits.cpp
 )
 target_link_libraries(diodemo_vcl PUBLIC gdi32 user32)
 set(port_public_headers win32/Native.h)

@@ -52,15 +52,16 @@ TEST_F(ModbusFailureTest, AReplyThatDoesNotFitFailsTheCallAndTheModuleRecovers)
         const char* mode;
         const char* why; // part of the reason the down line gives
     } modes[] = {
-        {"short", "no answer within 50 ms"},
+        {"short", "an incomplete reply within 50 ms"},
         {"silent", "no answer within 50 ms"},
         // Every byte within the timeout of the one before, the whole reply not.
-        {"trickle", "no answer within 50 ms"},
+        {"trickle", "an incomplete reply within 50 ms"},
         {"drop", "Connection reset by peer"},
-        // A byte count larger than the reply's is waited for.
-        {"count", "no answer within 50 ms"},
+        // The header's length is the reply's; its byte count is not.
+        {"count", "a reply that does not fit the request"},
         {"tid", "a reply that does not fit the request"},
         {"function", "a reply that does not fit the request"},
+        {"unit", "a reply from a unit other than 1"},
     };
     ModbusPeer peer;
     Open(peer.Entry());
@@ -193,10 +194,14 @@ TEST_F(ModbusFailureTest, TheFirstReceiveAfterAPauseShowsTheModulesInputs)
     EXPECT_EQ(peer.Connections(), 2);
 }
 
-// A port that nothing listens on: an unreachable module opens, and its calls fail.
+// A port that nothing listens on: an unreachable module opens, and its calls
+// fail. The refusal is news at once: it costs nothing like the timeout.
 TEST_F(ModbusFailureTest, AnUnreachableModuleOpensAndFailsItsCallsWithOneLine)
 {
     const std::string entry = "127.0.0.1:" + std::to_string(support::ClosedPort()) + "/1";
+    // The longest timeout: a connect that waited it out would not be down
+    // within Becomes' bound, half of it.
+    timeout.Set("10000");
     StderrCapture capture;
     Open(entry);
     EXPECT_TRUE(
@@ -277,6 +282,51 @@ TEST_F(ModbusFailureTest, AConnectThatGetsNoAnswerFailsWithinTheTimeout)
     EXPECT_LT(steady_clock::now() - start, 300ms) << "the connect is not bounded by the timeout";
     EXPECT_TRUE(Printed(capture, "qel-modbus: board 0 (" + entry +
                                      ") is down: no connection within 200 ms\n"));
+}
+
+// A reply that comes after its timeout, whole or dribbled out a byte at a
+// time within the timeout of the one before, is no reading: not for its own
+// request, and not for a later one, though the connection stays open.
+TEST_F(ModbusFailureTest, AReplyLaterThanItsTimeoutIsNoReading)
+{
+    const struct
+    {
+        const char* what;
+        int delayMs;      // each reply held this long
+        const char* mode; // then sent so
+        const char* why;
+    } cases[] = {
+        {"late", 200, "normal", "no answer within 50 ms"},
+        {"dribbled", 0, "trickle", "an incomplete reply within 50 ms"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ModbusPeer peer;
+        peer.SetBits("di", 0, 0x5AA5);
+        timeout.Set("50");
+        Open(peer.Entry());
+        ASSERT_TRUE(Becomes(Reads(0, 0, 8), Word(0x5AA5)));
+        StderrCapture capture;
+        peer.Delay(c.delayMs);
+        peer.Reply(c.mode);
+        EXPECT_TRUE(Becomes(Reads(0, 0, 8), kNoReading));
+        // Past the retries a second apart, each of which a late reply could
+        // be taken for.
+        const int requests = peer.Requests();
+        const auto start = steady_clock::now();
+        while (steady_clock::now() - start < 2500ms) {
+            EXPECT_EQ(Read(0, 0, 8), std::nullopt);
+            QTest::qWait(10);
+        }
+        EXPECT_GT(peer.Requests(), requests) << "no retry while the replies were late";
+        EXPECT_EQ(peer.Connections(), 1) << "the connection was dropped";
+        peer.Delay(0);
+        peer.Reply("normal");
+        EXPECT_TRUE(Becomes(Reads(0, 0, 8), Word(0x5AA5)));
+        const std::string name = "qel-modbus: board 0 (" + peer.Entry() + ")";
+        EXPECT_TRUE(Printed(capture, name + " is down: " + c.why + "\n" + name + " is back\n"));
+        QEL_DriverClose();
+    }
 }
 
 // A module down is tried again once a second, not at every call: against a

@@ -5,7 +5,7 @@
 // that never answers holds no call and not the close.
 #include "ModbusFixture.h"
 #include "ModbusPeer.h"
-#include "driver/modbus/ModbusBackend.h"
+#include "driver/modbus/Modules.h"
 #include "driver/modbus/Status.h"
 #include "support/StderrCapture.h"
 

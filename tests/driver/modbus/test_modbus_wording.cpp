@@ -3,7 +3,7 @@
 // end), RTU frames over TCP and Modbus TCP, each against its real server,
 // which spoils every reply as the row says. The down line says the failure
 // in the same words on every transport; the unit goes down once and comes
-// back once; the line's port and the device server's connection stay open.
+// back once; the line's port and the TCP connection stay open.
 #include "RtuFixture.h"
 #include "support/StderrCapture.h"
 
@@ -64,23 +64,22 @@ class ModbusWordingTest : public RtuFixture
 TEST_F(ModbusWordingTest, EachFailureReadsTheSameOnEveryTransport)
 {
     const std::string kFits = "a reply that does not fit the request";
+    const std::vector<Carrier> kEvery = {Carrier::Serial, Carrier::RtuOverTcp, Carrier::Tcp};
     const struct
     {
         const char* mode; // the server's reply mode (peer.py, rtu_peer.py)
         std::string why;
         std::vector<Carrier> carriers; // the transports that meet it
     } rows[] = {
-        {"silent", "no answer within 300 ms", {Carrier::Serial, Carrier::RtuOverTcp, Carrier::Tcp}},
-        // Modbus TCP's frames are libmodbus's, which tells no part of a reply from none.
-        {"short", "an incomplete reply within 300 ms", {Carrier::Serial, Carrier::RtuOverTcp}},
+        {"silent", "no answer within 300 ms", kEvery},
+        {"short", "an incomplete reply within 300 ms", kEvery},
+        // Only RTU frames carry a CRC.
         {"crc", "a reply with a bad CRC", {Carrier::Serial, Carrier::RtuOverTcp}},
         {"noise", "a reply with a bad CRC", {Carrier::Serial, Carrier::RtuOverTcp}},
-        // A Modbus TCP reply is the request's by its transaction; libmodbus
-        // does not look at its unit.
-        {"unit", "a reply from a unit other than 1", {Carrier::Serial, Carrier::RtuOverTcp}},
-        {"function", kFits, {Carrier::Serial, Carrier::RtuOverTcp, Carrier::Tcp}},
-        // On Modbus TCP a longer byte count is waited for, as part of a reply is.
-        {"count", kFits, {Carrier::Serial, Carrier::RtuOverTcp}},
+        // A Modbus TCP reply is the request's by its transaction and its unit.
+        {"unit", "a reply from a unit other than 1", kEvery},
+        {"function", kFits, kEvery},
+        {"count", kFits, kEvery},
         {"tid", kFits, {Carrier::Tcp}},
     };
     for (const Carrier carrier : {Carrier::Serial, Carrier::RtuOverTcp, Carrier::Tcp}) {
@@ -105,9 +104,8 @@ TEST_F(ModbusWordingTest, EachFailureReadsTheSameOnEveryTransport)
                 EXPECT_TRUE(served.line->Running()) << "the port was closed";
             }
         }
-        if (carrier == Carrier::RtuOverTcp) {
-            EXPECT_EQ(served.peer->Connections(), 1)
-                << "the device server's connection was dropped";
+        if (carrier != Carrier::Serial) {
+            EXPECT_EQ(served.peer->Connections(), 1) << "the connection was dropped";
         }
         QEL_DriverClose();
     }

@@ -4,7 +4,7 @@
 // their requests, with what the library prints for them. Each kind of bad
 // reply, and its words, is in test_modbus_wording.
 #include "RtuFixture.h"
-#include "driver/modbus/ModbusBackend.h"
+#include "driver/modbus/Modules.h"
 #include "driver/modbus/Settings.h"
 #include "driver/modbus/Status.h"
 #include "support/StderrCapture.h"

@@ -1,8 +1,7 @@
 // Which function writes a module's words on the registers table (write =
 // single|multiple, QEL_MODBUS_WRITE): what lands in a real Modbus server's
 // (pymodbus's) holding registers and which function codes it was asked, over
-// Modbus TCP (libmodbus's requests) and RTU over TCP (the library's own
-// frames), with the trace line naming the function.
+// Modbus TCP and RTU over TCP, with the trace line naming the function.
 #include "ModbusFixture.h"
 #include "ModbusPeer.h"
 #include "driver/Status.h"

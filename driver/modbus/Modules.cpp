@@ -1,7 +1,8 @@
-#include "ModbusBackend.h"
+#include "Modules.h"
 
 #include "Links.h"
 #include "Mapping.h"
+#include "ModbusBackend.h"
 #include "Status.h"
 #include "WriteFunction.h"
 
@@ -66,6 +67,11 @@ qel::Opened Open(const Settings& settings, std::uint16_t* totalBoard)
     auto backend = std::make_unique<ModbusBackend>(settings);
     *totalBoard = backend->Boards();
     return {kOk, std::move(backend)};
+}
+
+qel::BackendKind BackendKind()
+{
+    return qel::Kind(SettingsTable(), Open);
 }
 
 } // namespace qelmodbus
