@@ -2,8 +2,10 @@
  * API alone, with no layer between, as someone would write it from the same
  * description: the same controls, texts, faces, colours and 100 ms poll
  * through QEL.h, its 16 indicators in an array. The Windows figures judge
- * diodemo.exe against it (bench/windows/run.py). It is an ordinary program:
- * started, it shows the panel until Exit. */
+ * diodemo.exe against it (bench/windows/run.py). It carries diodemo.exe's
+ * manifest, per-monitor DPI awareness included, which a window drawn crisp at
+ * 200 % cannot do without. It is an ordinary program: started, it shows the
+ * panel until Exit. */
 #include <stdlib.h>
 #include <windows.h>
 

@@ -15,6 +15,11 @@ user's shell starts a program, with nothing of the benchmark inside them.
   polling: the whole process's CPU (every thread, schedstat) over a steady
     stretch after a click on "Active", in interleaved rounds, and the
     wineserver's over the same stretch; the bare window's timer only receives;
+  requests: the calls each program's process makes into the wineserver, from
+    its creation to its first wait for input, and per poll tick, as the
+    server's own trace (wineserver -d1) lists them: a count that repeats
+    from run to run whatever the machine's load, where wall and CPU times
+    under Wine do not;
   size: diodemo.exe.
 
 The run ends by writing its figures to the Windows section of
@@ -24,6 +29,7 @@ docs/performance.md (bench/doc_section.py).
 """
 import datetime
 import os
+import re
 import shutil
 import statistics
 import subprocess
@@ -151,6 +157,99 @@ def same_window(build, panel, peer):
         shutil.rmtree(scratch)
 
 
+class ServerTrace:
+    """This prefix's wineserver restarted with its request trace on, into a
+    file: the processes of the prefix end with the old one."""
+
+    def __init__(self):
+        subprocess.run(["wineserver", "-k"], stderr=subprocess.DEVNULL)
+        subprocess.run(["wineserver", "-w"], stderr=subprocess.DEVNULL)
+        self.file = tempfile.NamedTemporaryFile(prefix="wineserver-", suffix=".log")
+        self.server = subprocess.Popen(["wineserver", "-f", "-d1"], stdout=subprocess.DEVNULL,
+                                       stderr=self.file)
+
+    def mark(self):
+        return os.path.getsize(self.file.name)
+
+    def requests(self, begin, end, counted_from=None):
+        """What the process that bench_win_start started after mark `begin`
+        did up to mark `end`, from mark `counted_from` on: "r" for each
+        request, "t" for each timer message it was given."""
+        counted_from = begin if counted_from is None else counted_from
+        with open(self.file.name, "rb") as trace:
+            trace.seek(begin)
+            text = trace.read(end - begin)
+        process_of, pending, program, events, at = {}, set(), None, [], begin
+        for raw in text.split(b"\n"):
+            line, at = raw.decode(errors="replace"), at + len(raw) + 1
+            match = re.match(r"([0-9a-f]{4}): (\w+)\((.*)", line)
+            if not match:
+                continue
+            thread, request, rest = match.groups()
+            reply = re.search(r"\) = \w+ \{(.*)", rest)
+            if reply is None:
+                if request == "new_thread" and rest.startswith(" process=ffffffff"):
+                    pending.add(thread)
+                if at > counted_from and program is not None and process_of.get(thread) == program:
+                    events.append("r")
+                continue
+            if (request == "get_message" and " msg=00000113," in rest and at > counted_from
+                    and program is not None and process_of.get(thread) == program):
+                events.append("t")
+            fields = dict(re.findall(r"(\w+)=([0-9a-f]+)", reply.group(1)))
+            if request == "init_first_thread":
+                process_of[fields["tid"]] = fields["pid"]
+            elif request == "new_thread" and thread in pending:
+                pending.discard(thread)
+                if thread in process_of:
+                    process_of[fields["tid"]] = process_of[thread]
+            elif request == "new_process" and program is None:
+                program = fields["pid"]  # the one the starter created
+        return events
+
+    def close(self):
+        subprocess.run(["wineserver", "-k"], stderr=subprocess.DEVNULL)
+        self.server.wait(timeout=60)
+        self.file.close()
+
+
+def requests(build, programs):
+    """Each program's requests to the wineserver to its first wait for
+    input (the second start of each, the first loading Wine's DLLs), and per
+    tick of a steady poll."""
+    trace = ServerTrace()
+    counts = {}
+    try:
+        for name, (program, args) in programs.items():
+            ready(build, program, *args)
+            begin = trace.mark()
+            process = subprocess.Popen(starter(build) + ["start", program, *args],
+                                       stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                       stderr=subprocess.DEVNULL, text=True)
+            assert process.stdout.readline().split()[0] == "ready"
+            start = trace.requests(begin, trace.mark()).count("r")
+            process.communicate("\n", timeout=60)
+            tick = None
+            if name != "bare":
+                begin = trace.mark()
+                process = subprocess.Popen(starter(build) + ["poll", "3", program, *args],
+                                           stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                                           text=True)
+                assert process.stdout.readline().split()[0] == "ready"
+                assert process.stdout.readline().strip() == "begin"
+                steady = trace.mark()
+                assert process.stdout.readline().strip() == "end"
+                # From the first tick of the stretch to its last.
+                events = "".join(trace.requests(begin, trace.mark(), steady))
+                between = events[events.index("t"):events.rindex("t")]
+                tick = between.count("r") / between.count("t")
+                process.wait(timeout=60)
+            counts[name] = (start, tick)
+    finally:
+        trace.close()
+    return counts
+
+
 def spread(ratios):
     return statistics.median(ratios), min(ratios), max(ratios)
 
@@ -233,6 +332,12 @@ def main(build, rounds="21"):
     say(f"  diodemo.exe / peer: {poll_peer[0]:.2f}x ({poll_peer[1]:.2f}x to {poll_peer[2]:.2f}x; "
         f"{verdict(round(poll_peer[0], 2), GOALS['poll'])}); diodemo.exe / bare window: "
         f"{poll_bare[0]:.2f}x ({poll_bare[1]:.2f}x to {poll_bare[2]:.2f}x)")
+    counts = requests(build, programs)
+    say(f"requests to the wineserver to the first wait for input: diodemo.exe "
+        f"{counts['panel'][0]}, Win32 peer {counts['peer'][0]}, bare window {counts['bare'][0]}; "
+        f"diodemo.exe / peer {counts['panel'][0] / counts['peer'][0]:.3f}x")
+    say(f"  per poll tick: diodemo.exe {counts['panel'][1]:.2f}, Win32 peer "
+        f"{counts['peer'][1]:.2f}; diodemo.exe / peer {counts['panel'][1] / counts['peer'][1]:.3f}x")
     size = os.path.getsize(panel)
     say(f"diodemo.exe: {size / 1024:.0f} KiB ({verdict(size, GOALS['size'])} bytes)")
 
@@ -257,10 +362,16 @@ ratios, with their range.
 | the same, the process's CPU | {cpu_medians['panel']:.1f} ms | {cpu_medians['peer']:.1f} ms | {cell(cpu_peer)} | {cpu_medians['bare']:.1f} ms | {cell(cpu_bare)} | |
 | polling CPU, % of a core, {poll_rounds} interleaved rounds of {POLL_SECONDS} s | {core['panel']:.3f} % | {core['peer']:.3f} % | {cell(poll_peer)} | {core['bare']:.3f} % | {cell(poll_bare)} | at most {GOALS['poll']}x the peer |
 | the wineserver's CPU meanwhile | {served['panel']:.3f} % | {served['peer']:.3f} % | | {served['bare']:.3f} % | | |
+| requests to the wineserver to the first wait for input (the server's trace; they repeat from run to run) | {counts['panel'][0]} | {counts['peer'][0]} | {counts['panel'][0] / counts['peer'][0]:.3f}x | {counts['bare'][0]} | {counts['panel'][0] / counts['bare'][0]:.2f}x | |
+| requests to the wineserver per poll tick | {counts['panel'][1]:.2f} | {counts['peer'][1]:.2f} | {counts['panel'][1] / counts['peer'][1]:.3f}x | | | |
 | diodemo.exe's size | {size / 1024:.0f} KiB | | | | | at most 2 MiB |
 
 The Win32 peer draws the same window: {same_text} differ by more than 10 % (at most 0.5 %
-allowed).
+allowed). It carries diodemo.exe's manifest, as the per-monitor DPI awareness that crisp output
+at 200 % needs is no part of the window to leave out: both start with the same activation
+context. What diodemo.exe does beyond the peer: it puts each label that names a control for a
+screen reader just before it (five reorderings); the indicators' windows for a screen reader
+are made at a reader's first question, which no run here asks.
 """)
     print("(figures written to docs/performance.md)")
 

@@ -6,6 +6,7 @@
 #include "vcl/Forms.h"
 #include "vcl/win32/Native.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -100,6 +101,34 @@ void FormWindow::RelayoutChildren(WindowPeer& container)
     }
 }
 
+std::vector<HWND>& FormWindow::Stack(HWND parent)
+{
+    // Each container's windows are stacked in the order they were made, each
+    // at the bottom, as its peer lists them, and moved only here: kept so
+    // that no reordering asks the window system where a window is (under
+    // Wine each question is a call into its server).
+    auto [at, added] = stacks_.try_emplace(parent);
+    if (added) {
+        if (WindowPeer* peer = PeerOfWindow(parent)) {
+            for (WindowPeer* child : peer->children) {
+                if (child->Window())
+                    at->second.push_back(child->Window());
+            }
+        }
+    }
+    return at->second;
+}
+
+void FormWindow::PlaceAfter(HWND hwnd, HWND after)
+{
+    SetWindowPos(hwnd, after ? after : HWND_TOP, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOREDRAW);
+    auto& stack = Stack(GetParent(hwnd));
+    stack.erase(std::remove(stack.begin(), stack.end(), hwnd), stack.end());
+    const auto above = std::find(stack.begin(), stack.end(), after);
+    stack.insert(above == stack.end() ? stack.begin() : above + 1, hwnd);
+}
+
 void FormWindow::SetTabOrder(const std::vector<TControl*>& chain)
 {
     // The dialog manager moves the focus through each parent's windows in
@@ -117,13 +146,19 @@ void FormWindow::SetTabOrder(const std::vector<TControl*>& chain)
         HWND hwnd = WindowOf(control);
         if (hwnd == nullptr)
             continue;
-        HWND& previous = last[GetParent(hwnd)];
-        HWND before = GetWindow(hwnd, GW_HWNDPREV);
-        while (before != nullptr && inChain.count(before) == 0)
-            before = GetWindow(before, GW_HWNDPREV);
+        const HWND parent = GetParent(hwnd);
+        HWND& previous = last[parent];
+        // The window of the chain stacked just above it.
+        const auto& stack = Stack(parent);
+        HWND before = nullptr;
+        for (auto at = std::find(stack.begin(), stack.end(), hwnd); at != stack.begin();) {
+            if (inChain.count(*--at) != 0) {
+                before = *at;
+                break;
+            }
+        }
         if (before != previous)
-            SetWindowPos(hwnd, previous ? previous : HWND_TOP, 0, 0, 0, 0,
-                         SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOREDRAW);
+            PlaceAfter(hwnd, previous);
         previous = hwnd;
     }
 }
@@ -135,11 +170,12 @@ void FormWindow::SetFocusControl(TControl& label, TControl& control)
     HWND target = WindowOf(&control);
     if (text == nullptr || target == nullptr)
         throw std::logic_error("a focus control for no label");
-    HWND before = GetWindow(target, GW_HWNDPREV);
+    const auto& stack = Stack(GetParent(target));
+    const auto at = std::find(stack.begin(), stack.end(), target);
+    HWND before = at == stack.end() || at == stack.begin() ? nullptr : *(at - 1);
     if (before == text)
         return;
-    SetWindowPos(text, before ? before : HWND_TOP, 0, 0, 0, 0,
-                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOREDRAW);
+    PlaceAfter(text, before);
 }
 
 void FormWindow::Show()
@@ -231,6 +267,9 @@ LRESULT CALLBACK FormWindow::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
     case WM_CLOSE:
         Guarded([&] { self->Closing(); });
         return 0;
+    case WM_GETOBJECT:
+        MakeAccessibleWindows();
+        return DefWindowProcW(hwnd, message, wParam, lParam);
     case WM_DPICHANGED:
         Guarded([&] { self->DpiChanged(HIWORD(wParam), *reinterpret_cast<RECT*>(lParam)); });
         return 0;

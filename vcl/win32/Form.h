@@ -4,6 +4,8 @@
 #include "vcl/win32/Peers.h"
 
 #include <functional>
+#include <map>
+#include <vector>
 
 namespace vcl::win32 {
 
@@ -35,11 +37,16 @@ private:
     void Paint();
     void DpiChanged(int dpi, const RECT& suggested);
     static void RelayoutChildren(WindowPeer& container);
+    /// A container's windows, top first, as the form has stacked them.
+    std::vector<HWND>& Stack(HWND parent);
+    /// Stacks `hwnd` just below `after` (null: at the top).
+    void PlaceAfter(HWND hwnd, HWND after);
 
     TForm& form_;
     TRect frame_{};
     TSize clientSize_{};
     bool closed_ = false;
+    std::map<HWND, std::vector<HWND>> stacks_;
 };
 
 } // namespace vcl::win32

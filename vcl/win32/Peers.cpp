@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <commctrl.h>
 #include <stdexcept>
+#include <unordered_map>
 
 namespace vcl::win32 {
 
@@ -43,25 +44,56 @@ int NextId()
 } // namespace
 
 namespace {
-const wchar_t kOriginal[] = L"diodemo.original";
-// The peer a window that is no control of its own speaks for.
-const wchar_t kSpeaksFor[] = L"diodemo.speaksfor";
+// What the port keeps of a window besides its peer: the class's procedure of
+// one it subclassed, the peer one that is no control of its own speaks for,
+// the shape a screen reader's window stands for. Kept in the process, not as
+// window properties: under Wine each of those is a call into its server, at
+// every message the window gets. The windows are all the one user-interface
+// thread's.
+struct Kept
+{
+    WNDPROC original = nullptr;
+    WindowPeer* speaksFor = nullptr;
+    ShapePeer* shape = nullptr;
+};
+
+std::unordered_map<HWND, Kept>& KeptOf()
+{
+    static std::unordered_map<HWND, Kept> kept;
+    return kept;
+}
+
+const Kept* Find(HWND hwnd)
+{
+    const auto found = KeptOf().find(hwnd);
+    return found == KeptOf().end() ? nullptr : &found->second;
+}
+
+// Forgets what was kept of a window once nothing of it is left.
+void Forget(HWND hwnd)
+{
+    const auto found = KeptOf().find(hwnd);
+    if (found != KeptOf().end() && found->second.original == nullptr &&
+        found->second.speaksFor == nullptr && found->second.shape == nullptr)
+        KeptOf().erase(found);
+}
 } // namespace
 
 void Subclass(HWND hwnd, WNDPROC proc)
 {
     const auto original = SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(proc));
-    SetPropW(hwnd, kOriginal, reinterpret_cast<HANDLE>(original));
+    KeptOf()[hwnd].original = reinterpret_cast<WNDPROC>(original);
 }
 
 LRESULT CallOriginal(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    auto original = reinterpret_cast<WNDPROC>(GetPropW(hwnd, kOriginal));
+    const Kept* kept = Find(hwnd);
+    WNDPROC original = kept ? kept->original : nullptr;
     if (original == nullptr)
         return DefWindowProcW(hwnd, message, wParam, lParam);
     if (message == WM_NCDESTROY) {
         SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
-        RemovePropW(hwnd, kOriginal);
+        KeptOf().erase(hwnd);
     }
     return CallWindowProcW(original, hwnd, message, wParam, lParam);
 }
@@ -281,15 +313,17 @@ public:
             // So does the dropped list, a child of the desktop, which the
             // combo box's parent gets WM_CTLCOLORLISTBOX for.
             list_ = info.hwndList;
-            SetPropW(list_, kSpeaksFor, static_cast<WindowPeer*>(this));
+            KeptOf()[list_].speaksFor = this;
         }
     }
     ~ComboBoxPeer() override
     {
         if (edit_ && IsWindow(edit_))
             SetWindowLongPtrW(edit_, GWLP_USERDATA, 0);
-        if (list_ && IsWindow(list_))
-            RemovePropW(list_, kSpeaksFor);
+        if (list_) {
+            KeptOf()[list_].speaksFor = nullptr;
+            Forget(list_);
+        }
     }
     void SetText(const String& text) override
     {
@@ -477,6 +511,10 @@ private:
             // The class makes a group transparent to the mouse; what it holds
             // must still be reached through it.
             return HTCLIENT;
+        case WM_GETOBJECT:
+            // The system's object answers; what it finds inside is there.
+            MakeAccessibleWindows();
+            break;
         default:
             if (ChildMessage(message, wParam, lParam, result))
                 return result;
@@ -488,8 +526,6 @@ private:
 } // namespace
 
 namespace {
-const wchar_t kShape[] = L"diodemo.shape";
-
 RECT RectOf(const TRect& r)
 {
     return {r.Left, r.Top, r.Left + r.Width, r.Top + r.Height};
@@ -498,27 +534,32 @@ RECT RectOf(const TRect& r)
 
 // A shape: no window, painted by its container over what is beneath it, in
 // creation order, so that each indicator covers its shadow. One that shows a
-// state (it has an accessible name) has a window for a screen reader too.
+// state (it has an accessible name) has a window for a screen reader too,
+// from the reader's first question on.
 class ShapePeer : public ControlPeer
 {
 public:
     ShapePeer(TShape& shape, const ComponentDescription& c, WindowPeer* container)
-        : shape_(shape), container_(container), bounds_(c.bounds)
+        : shape_(shape), container_(container), bounds_(c.bounds), accessibleName_(c.accessibleName)
     {
         // Joins its container last: a window that could not be made leaves
         // it as it was.
-        if (!c.accessibleName.IsEmpty())
-            MakeAccessible(c.accessibleName);
+        if (!accessibleName_.IsEmpty())
+            Unasked().push_back(this);
         container_->shapes.push_back(this);
     }
     ~ShapePeer() override
     {
         auto& list = container_->shapes;
         list.erase(std::remove(list.begin(), list.end(), this), list.end());
+        auto& unasked = Unasked();
+        unasked.erase(std::remove(unasked.begin(), unasked.end(), this), unasked.end());
         Invalidate();
-        if (accessible_ && IsWindow(accessible_)) {
-            RemovePropW(accessible_, kShape);
-            DestroyWindow(accessible_);
+        if (accessible_) {
+            KeptOf()[accessible_].shape = nullptr;
+            Forget(accessible_);
+            if (IsWindow(accessible_))
+                DestroyWindow(accessible_);
         }
     }
     void SetEnabled(bool) override {}
@@ -540,6 +581,19 @@ public:
         }
         if (accessible_ && description)
             NotifyWinEvent(EVENT_OBJECT_DESCRIPTIONCHANGE, accessible_, OBJID_CLIENT, CHILDID_SELF);
+    }
+
+    /// Makes the windows of the shapes that wait for a screen reader's
+    /// question, in the order the shapes were made.
+    static void MakeAskedFor()
+    {
+        // Taken one at a time: a window that could not be made leaves the
+        // rest waiting for the next question.
+        auto& unasked = Unasked();
+        while (!unasked.empty()) {
+            unasked.front()->MakeAccessible();
+            unasked.erase(unasked.begin());
+        }
     }
 
     RECT Rect() const { return RectOf(ScaleBounds(bounds_, Dpi())); }
@@ -578,17 +632,17 @@ private:
     // there: it paints what its container paints beneath it (the figure,
     // its shadow, the background), and answers for its check from the
     // shape, since the button class would draw a box each time it is set.
-    void MakeAccessible(const String& name)
+    void MakeAccessible()
     {
         const RECT r = Figure();
         accessible_ = CreateWindowExW(
-            WS_EX_NOPARENTNOTIFY, L"BUTTON", Wide(name),
+            WS_EX_NOPARENTNOTIFY, L"BUTTON", Wide(accessibleName_),
             WS_CHILD | WS_VISIBLE | WS_DISABLED | BS_CHECKBOX, r.left, r.top, r.right - r.left,
             r.bottom - r.top, container_->Window(), reinterpret_cast<HMENU>(INT_PTR(NextId())),
             GetModuleHandleW(nullptr), nullptr);
         if (accessible_ == nullptr)
             throw std::runtime_error("the window of a control could not be made");
-        SetPropW(accessible_, kShape, reinterpret_cast<HANDLE>(this));
+        KeptOf()[accessible_].shape = this;
         Subclass(accessible_, AccessibleProc);
     }
 
@@ -620,16 +674,22 @@ private:
         return meaning && meaning->lit;
     }
 
+    static ShapePeer* ShapeOfWindow(HWND hwnd)
+    {
+        const Kept* kept = Find(hwnd);
+        return kept ? kept->shape : nullptr;
+    }
+
     static String DescriptionOf(HWND hwnd)
     {
-        const auto* self = reinterpret_cast<const ShapePeer*>(GetPropW(hwnd, kShape));
+        const ShapePeer* self = ShapeOfWindow(hwnd);
         const ColorMeaning* meaning = self ? self->shape_.Meaning() : nullptr;
         return meaning ? meaning->word : String();
     }
 
     static LRESULT CALLBACK AccessibleProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     {
-        auto* self = reinterpret_cast<ShapePeer*>(GetPropW(hwnd, kShape));
+        ShapePeer* self = ShapeOfWindow(hwnd);
         if (self == nullptr)
             return CallOriginal(hwnd, message, wParam, lParam);
         LRESULT result = 0;
@@ -657,22 +717,34 @@ private:
         case WM_UPDATEUISTATE:
             // Focus cues: it never has the focus, and the class would draw.
             return DefWindowProcW(hwnd, message, wParam, lParam);
-        case WM_NCDESTROY:
-            RemovePropW(hwnd, kShape);
-            break;
         }
         return CallOriginal(hwnd, message, wParam, lParam);
+    }
+
+    // The shapes whose window waits for a screen reader's first question:
+    // nobody may ever ask, and sixteen windows are a good part of what the
+    // start-up makes and paints.
+    static std::vector<ShapePeer*>& Unasked()
+    {
+        static std::vector<ShapePeer*> unasked;
+        return unasked;
     }
 
     TShape& shape_;
     WindowPeer* container_;
     TRect bounds_;
+    String accessibleName_;
     HWND accessible_ = nullptr;
 };
 
 HPEN OutlinePen()
 {
     return PenOf(RGB(0, 0, 0), OutlineWidth(Dpi()));
+}
+
+void MakeAccessibleWindows()
+{
+    Guarded([] { ShapePeer::MakeAskedFor(); });
 }
 
 void PaintShapes(WindowPeer& container, HDC dc)
@@ -705,7 +777,8 @@ bool ChildMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
         HWND control = reinterpret_cast<HWND>(lParam);
         WindowPeer* peer = PeerOfWindow(control);
         if (peer == nullptr)
-            peer = static_cast<WindowPeer*>(GetPropW(control, kSpeaksFor));
+            if (const Kept* kept = Find(control))
+                peer = kept->speaksFor;
         if (peer == nullptr)
             peer = PeerOfWindow(GetParent(control));
         if (peer == nullptr)

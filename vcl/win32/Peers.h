@@ -82,6 +82,11 @@ bool ButtonKey(const MSG& msg);
 void Subclass(HWND hwnd, WNDPROC proc);
 LRESULT CallOriginal(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
+/// The windows a screen reader reads the shapes that show a state by: made
+/// at its first question (WM_GETOBJECT to the form or a group box, which
+/// call this before the system's object answers), not at start-up.
+void MakeAccessibleWindows();
+
 /// Paints a container's background and shapes.
 void PaintShapes(WindowPeer& container, HDC dc);
 /// Moves the windows of a container's shapes (a screen reader's) to where

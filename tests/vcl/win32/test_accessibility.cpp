@@ -1,7 +1,8 @@
 // What a screen reader gets from the input indicators on the Win32 port: a
 // read-only check box window for each, "Input 0" to "Input F", checked while
 // lit and described by what it shows, read through oleacc as a client reads
-// it; the shadows are no objects at all; an unchanged reading sends nothing.
+// it, made at a reader's first question rather than at start-up; the shadows
+// are no objects at all; an unchanged reading sends nothing.
 #include "panel/Panel.h"
 #include "support/win32/Input.h"
 #include "vcl/win32/Native.h"
@@ -126,6 +127,23 @@ public:
     static void SetUpTestSuite() { CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); }
 
     static HWND W(const vcl::TControl* control) { return vcl::win32::WindowOf(control); }
+    /// A screen reader's question for a window's object, as its first one
+    /// is: the foreground window's, or the one under the pointer.
+    static bool Ask(HWND hwnd)
+    {
+        IAccessible* object = nullptr;
+        if (FAILED(AccessibleObjectFromWindow(hwnd, DWORD(OBJID_CLIENT), __uuidof(IAccessible),
+                                              reinterpret_cast<void**>(&object))) ||
+            object == nullptr)
+            return false;
+        object->Release();
+        return true;
+    }
+    void LaunchAndAsk()
+    {
+        Launch();
+        ASSERT_TRUE(Ask(W(form)));
+    }
     HWND Window(int n) const { return vcl::win32::AccessibleWindowOf(Indicator(n)); }
     std::vector<HWND> Windows() const
     {
@@ -147,7 +165,7 @@ public:
 
 TEST_F(Accessibility, EachIndicatorIsAReadOnlyCheckBoxNamedForItsInput)
 {
-    Launch();
+    LaunchAndAsk();
     HWND group = W(Find<vcl::TGroupBox>("GroupBox2"));
     for (int n = 0; n < 16; ++n) {
         SCOPED_TRACE(n);
@@ -193,7 +211,7 @@ TEST_F(Accessibility, EachIndicatorIsAReadOnlyCheckBoxNamedForItsInput)
 
 TEST_F(Accessibility, EachReadingSetsTheIndicatorsStateAndDescription)
 {
-    Launch();
+    LaunchAndAsk();
     struct Case
     {
         const char* what;
@@ -235,10 +253,51 @@ TEST_F(Accessibility, EachReadingSetsTheIndicatorsStateAndDescription)
     }
 }
 
+// Nobody may ever ask: the sixteen windows wait for the first question, and
+// then show what the indicators show by then. A reader pointing at an
+// indicator asks the window under the pointer, the group.
+TEST_F(Accessibility, TheIndicatorsWindowsWaitForAReadersFirstQuestion)
+{
+    Launch();
+    Click("Button1");
+    Reading(0x0005, false);
+    HWND group = W(Find<vcl::TGroupBox>("GroupBox2"));
+    for (int n = 0; n < 16; ++n)
+        EXPECT_EQ(Window(n), nullptr) << "made before anyone asked: " << n;
+    std::vector<HWND> inside;
+    EnumChildWindows(group, Collect, reinterpret_cast<LPARAM>(&inside));
+    EXPECT_EQ(inside.size(), 2u) << "the two rows of digits alone";
+    const RECT shape = vcl::win32::ShapeRect(Indicator(0));
+    const POINT inGroup{(shape.left + shape.right) / 2, (shape.top + shape.bottom) / 2};
+    POINT centre = inGroup;
+    ClientToScreen(group, &centre);
+    ASSERT_EQ(WindowFromPoint(centre), group);
+
+    ASSERT_TRUE(Ask(group));
+    for (int n = 0; n < 16; ++n) {
+        SCOPED_TRACE(n);
+        ASSERT_NE(Window(n), nullptr);
+        EXPECT_EQ(GetParent(Window(n)), group);
+        const bool lit = (0x0005 >> n) & 1;
+        const Read read = ReadAccessible(Window(n));
+        ASSERT_TRUE(read.answered);
+        EXPECT_EQ(read.name, u"Input " + vcl::IntToHex(std::uint32_t(n), 1).Std());
+        EXPECT_EQ(read.state, STATE_SYSTEM_READONLY | (lit ? STATE_SYSTEM_CHECKED : 0));
+        EXPECT_EQ(read.description, lit ? u"on" : u"off");
+    }
+    // The group's object finds it where the reader points.
+    EXPECT_EQ(ChildWindowFromPoint(group, inGroup), Window(0));
+    // Asked again, nothing more is made.
+    ASSERT_TRUE(Ask(W(form)));
+    inside.clear();
+    EnumChildWindows(group, Collect, reinterpret_cast<LPARAM>(&inside));
+    EXPECT_EQ(inside.size(), 18u);
+}
+
 // The poll sets every indicator every 100 ms: only a change may cost.
 TEST_F(Accessibility, OnlyAChangedIndicatorHearsOfTheReading)
 {
-    Launch();
+    LaunchAndAsk();
     Click("Button1");
     Reading(0x0001, false);
     using Heard = Listener::Heard;

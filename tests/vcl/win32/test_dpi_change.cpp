@@ -186,6 +186,9 @@ protected:
         return dynamic_cast<vcl::TControl*>(form->FindComponent(name));
     }
 
+    /// A screen reader has asked the window for its object (WM_GETOBJECT).
+    bool asked = false;
+
     // Every described control at `dpi`: its window's rectangle and font, a
     // shape's painted rectangle and its screen reader's window. Collects
     // the fonts it finds.
@@ -210,7 +213,13 @@ protected:
                 const RECT expected{Px(b.Left, dpi), Px(b.Top, dpi), Px(b.Left + b.Width, dpi),
                                     Px(b.Top + b.Height, dpi)};
                 EXPECT_EQ(Show(vcl::win32::ShapeRect(shape)), Show(expected));
-                if (HWND reader = vcl::win32::AccessibleWindowOf(shape)) {
+                HWND reader = vcl::win32::AccessibleWindowOf(shape);
+                // Made at a screen reader's first question, for the
+                // indicators alone.
+                if (!asked || c.accessibleName.IsEmpty()) {
+                    EXPECT_EQ(reader, nullptr);
+                } else {
+                    ASSERT_NE(reader, nullptr);
                     // Over the circle: its side the shorter one, centred.
                     const RECT at = InParent(reader);
                     const int side =
@@ -326,6 +335,12 @@ TEST_F(DpiChange, TheWindowFollowsEachResolutionAndComesBackAsItWas)
         RECT suggested = Suggested(Window(), client, dpi);
         SendMessageW(Window(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
                      reinterpret_cast<LPARAM>(&suggested));
+        if (!asked) {
+            // A reader's first question, at a resolution the window was not
+            // made at: the indicators' windows are made for it.
+            SendMessageW(Window(), WM_GETOBJECT, 0, LPARAM(OBJID_CLIENT));
+            asked = true;
+        }
         ASSERT_TRUE(NextTick());
         win32_input::Settle();
         EXPECT_EQ(vcl::win32::Dpi(), dpi);
