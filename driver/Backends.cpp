@@ -13,10 +13,10 @@ namespace qel {
 std::span<const BackendKind> Backends()
 {
     static const BackendKind kBackends[] = {
-#if QEL_WITH_MODBUS // the Windows build has the simulated board set only
+#if QEL_WITH_MODBUS
         qelmodbus::BackendKind(),
 #endif
-#if QEL_WITH_GPIO // Linux only, as Modbus
+#if QEL_WITH_GPIO // Linux only
         Kind(qelgpio::SettingsTable(), qelgpio::Open),
 #endif
         Kind(qelsim::SettingsTable(), qelsim::Open),

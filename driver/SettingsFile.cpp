@@ -92,6 +92,37 @@ Text ReadFile(const std::string& path)
     return {std::move(text), {}, false};
 }
 
+// Where the file is looked for, in order, when QEL_CONFIG is not set.
+template <typename Variable> std::vector<std::string> Candidates(const Variable& variable)
+{
+    std::vector<std::string> candidates;
+#ifdef _WIN32
+    // The user's roaming settings, then the machine's: the folders Windows
+    // names in every session's environment, a Start menu launch's too.
+    for (const char* folder : {"APPDATA", "PROGRAMDATA"}) {
+        if (!variable(folder).empty())
+            candidates.push_back(std::string(variable(folder)) + "\\diodemo\\qel.conf");
+    }
+#else
+    const auto absolute = [](std::string_view path) { return path.starts_with('/'); };
+    if (absolute(variable("XDG_CONFIG_HOME")))
+        candidates.push_back(std::string(variable("XDG_CONFIG_HOME")) + "/diodemo/qel.conf");
+    else if (!variable("HOME").empty())
+        candidates.push_back(std::string(variable("HOME")) + "/.config/diodemo/qel.conf");
+    std::string_view dirs = variable("XDG_CONFIG_DIRS");
+    if (dirs.empty())
+        dirs = "/etc/xdg";
+    for (std::size_t start = 0; start <= dirs.size();) {
+        const std::size_t end = std::min(dirs.find(':', start), dirs.size());
+        const std::string_view dir = dirs.substr(start, end - start);
+        if (absolute(dir))
+            candidates.push_back(std::string(dir) + "/diodemo/qel.conf");
+        start = end + 1;
+    }
+#endif
+    return candidates;
+}
+
 } // namespace
 
 // What ParseSettingsFile fills in: SettingsFile's values are private.
@@ -217,8 +248,6 @@ ReadSettings FindSettingsFile(const Environment& environment, std::span<const Ke
         const char* value = environment(name);
         return value != nullptr ? value : "";
     };
-    const auto absolute = [](std::string_view path) { return path.starts_with('/'); };
-
     if (const char* named = environment("QEL_CONFIG")) {
         const std::string path = named;
         const Text text = ReadFile(path);
@@ -227,23 +256,7 @@ ReadSettings FindSettingsFile(const Environment& environment, std::span<const Ke
         return ParseSettingsFile(*text.text, path, backends);
     }
 
-    std::vector<std::string> candidates;
-    if (absolute(variable("XDG_CONFIG_HOME")))
-        candidates.push_back(std::string(variable("XDG_CONFIG_HOME")) + "/diodemo/qel.conf");
-    else if (!variable("HOME").empty())
-        candidates.push_back(std::string(variable("HOME")) + "/.config/diodemo/qel.conf");
-    std::string_view dirs = variable("XDG_CONFIG_DIRS");
-    if (dirs.empty())
-        dirs = "/etc/xdg";
-    for (std::size_t start = 0; start <= dirs.size();) {
-        const std::size_t end = std::min(dirs.find(':', start), dirs.size());
-        const std::string_view dir = dirs.substr(start, end - start);
-        if (absolute(dir))
-            candidates.push_back(std::string(dir) + "/diodemo/qel.conf");
-        start = end + 1;
-    }
-
-    for (const std::string& path : candidates) {
+    for (const std::string& path : Candidates(variable)) {
         const Text text = ReadFile(path);
         if (text.missing)
             continue;

@@ -8,6 +8,11 @@
 //                                        the ':'-separated $XDG_CONFIG_DIRS
 //                                        (unset or empty: /etc/xdg)
 //
+// and on Windows, after QEL_CONFIG:
+//
+//   %APPDATA%\diodemo\qel.conf           the user's
+//   %PROGRAMDATA%\diodemo\qel.conf       else the machine's
+//
 // One "key = value" a line; blank lines and lines starting with '#' are
 // skipped; blanks and tabs around key and value mean nothing. The keys
 // before the first section are the driver's and every backend's Driver keys;

@@ -1,4 +1,5 @@
-# QEL.DLL: the simulated board set (the same library as libqel.so's), as a
+# QEL.DLL: the same library as libqel.so, every backend but GPIO (the
+# simulated board set, Modbus TCP, RTU on COM ports and RTU over TCP), as a
 # 32-bit Windows DLL with undecorated stdcall exports named by QEL.def.
 # Its version resource (QEL.rc) says it is ours.
 add_library(qel SHARED qel.cpp QEL.def QEL.rc)

@@ -102,6 +102,26 @@ windows_suite(test_log_file driver/win32/test_log_file.cpp
               LINK windows_test_main qel_import qel_backend)
 add_dependencies(test_log_file log_emitter)
 
+# QEL.DLL's Modbus backends: the serial entries as Windows writes them, and
+# the backends against real peers on the Linux side of Wine (peers.py:
+# pymodbus's servers on loopback, socat's lines mapped as COM ports of the
+# run's prefix), which each run starts and stops by their process ids.
+windows_suite(test_com_entries driver/win32/test_com_entries.cpp
+              LINK windows_test_main qel_modbus_internal)
+set(peers /usr/bin/python3 -B ${tests}/driver/win32/peers.py ${wine_run})
+foreach(name test_contract_modbus test_modbus_backends)
+    if(name STREQUAL test_contract_modbus)
+        set(sources driver/win32/ModbusSetup.cpp driver/Contract.cpp)
+    else()
+        set(sources driver/win32/${name}.cpp)
+    endif()
+    add_executable(${name} ${sources})
+    target_link_libraries(${name} PRIVATE windows_test_main qel_import qel_backend ws2_32 advapi32)
+    diodemo_warnings(${name})
+    windows_test(${name} COMMAND ${peers} $<TARGET_FILE:${name}>)
+    set_tests_properties(${name} PROPERTIES TIMEOUT 600)
+endforeach()
+
 # qel.exe: its commands over the recording fake, the Linux table; and the
 # program itself, a console program, on the simulator's QEL.DLL.
 windows_suite(test_cli_fake cli/test_cli_fake.cpp LINK windows_test_main qel_cli_core qel_fake)
@@ -113,9 +133,11 @@ windows_test(windows_qel COMMAND /usr/bin/python3 -B ${tests}/cli/win32/test_qel
 add_subdirectory(driver/win32/binding)
 
 # The program and the DLLs import only Windows' own DLLs and QEL.DLL: the C++
-# runtime, libgcc and winpthread are linked in.
+# runtime, libgcc and winpthread are linked in. QEL.DLL imports the four it
+# needs and nothing else: a board maker's DLL asks no more of a machine.
 windows_test(windows_imports COMMAND ${tests}/packaging/win32/check_imports.sh ${CMAKE_OBJDUMP}
-    $<TARGET_FILE:diodemo> QEL.DLL $<TARGET_FILE:qel_cli> QEL.DLL $<TARGET_FILE:qel> -
+    $<TARGET_FILE:diodemo> QEL.DLL $<TARGET_FILE:qel_cli> QEL.DLL
+    $<TARGET_FILE:qel> "=KERNEL32.dll msvcrt.dll WS2_32.dll ADVAPI32.dll"
     $<TARGET_FILE:test_binding_plain> QEL.DLL)
 add_subdirectory(app/win32)
 

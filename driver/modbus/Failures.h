@@ -28,6 +28,10 @@ inline std::string FromAnotherUnit(std::uint8_t unit)
     return "a reply from a unit other than " + std::to_string(unit);
 }
 
+/// A connection the far end ended, as a request meets it: the words of
+/// Linux's strerror(ECONNRESET), which Windows' C runtime has none for.
+inline constexpr const char* kConnectionReset = "Connection reset by peer";
+
 /// A reply whose function, byte count, echo, length or transaction is not
 /// the request's.
 inline constexpr const char* kDoesNotFit = "a reply that does not fit the request";

@@ -30,10 +30,13 @@ struct Line
 /// time no longer bounds a unit's frame timer.
 std::chrono::microseconds FrameSilence(std::uint32_t baud);
 
-/// Whether the serial port can be set to `baud`: the rates termios names.
+/// Whether a serial port can be set to `baud`: the rates termios names, on
+/// Windows too, so that an entry means the same on both.
 bool IsBaudRate(std::uint32_t baud);
 
+#ifndef _WIN32
 /// termios's speed for `baud` (B9600 for 9600), or 0 for none.
 unsigned SpeedOf(std::uint32_t baud);
+#endif
 
 } // namespace qelmodbus

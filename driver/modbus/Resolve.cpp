@@ -1,8 +1,15 @@
 #include "Resolve.h"
 
 #include <algorithm>
+#ifdef _WIN32
+#include "win32/SocketStream.h"
+#include "win32/Words.h"
+
+#include <ws2tcpip.h>
+#else
 #include <netdb.h>
 #include <sys/socket.h>
+#endif
 
 namespace qelmodbus {
 
@@ -16,14 +23,19 @@ Resolved Lookup(const std::string& host, int flags)
     hints.ai_socktype = SOCK_STREAM;
     hints.ai_flags = flags;
     addrinfo* found = nullptr;
-    const int error = getaddrinfo(host.c_str(), nullptr, &hints, &found);
-    if (error != 0)
+#ifdef _WIN32
+    StartWinsock();
+    if (const int error = getaddrinfo(host.c_str(), nullptr, &hints, &found); error != 0)
+        return {{}, win32::SocketWords(error)};
+#else
+    if (const int error = getaddrinfo(host.c_str(), nullptr, &hints, &found); error != 0)
         return {{}, gai_strerror(error)};
+#endif
     Resolved resolved;
     for (const addrinfo* a = found; a != nullptr; a = a->ai_next) {
         char text[NI_MAXHOST] = {};
-        if (getnameinfo(a->ai_addr, a->ai_addrlen, text, sizeof text, nullptr, 0, NI_NUMERICHOST) !=
-            0)
+        if (getnameinfo(a->ai_addr, socklen_t(a->ai_addrlen), text, sizeof text, nullptr, 0,
+                        NI_NUMERICHOST) != 0)
             continue;
         if (std::find(resolved.addresses.begin(), resolved.addresses.end(), text) ==
             resolved.addresses.end())

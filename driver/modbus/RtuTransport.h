@@ -13,7 +13,11 @@
 #pragma once
 
 #include "Line.h"
+#ifdef _WIN32
+#include "win32/SerialPort.h" // a COM port
+#else
 #include "SerialPort.h"
+#endif
 #include "Transport.h"
 
 #include <chrono>

@@ -3,6 +3,10 @@
 #include "Settings.h"
 #include "driver/Number.h"
 
+#ifdef _WIN32
+#include "win32/PortNames.h"
+#endif
+
 namespace qelmodbus {
 
 namespace {
@@ -67,14 +71,65 @@ std::string ApplyOption(std::string_view option, Endpoint& module, std::string& 
     return {};
 }
 
+#ifdef _WIN32
+
+// DEVICE is the last field: what follows the last ':' (a port's name holds
+// none), when it is empty or reads as meant for a port.
+std::size_t DeviceAt(std::string_view entry)
+{
+    const std::size_t at = entry.rfind(':') + 1;
+    const std::string_view device = entry.substr(at);
+    const bool port = device.empty() || device.starts_with("\\\\.\\") ||
+                      (device.size() >= 3 && (device[0] | 0x20) == 'c' &&
+                       (device[1] | 0x20) == 'o' && (device[2] | 0x20) == 'm');
+    return port ? at : entry.npos;
+}
+
+// "COMn" for a port's name, however the entry wrote it, so that "com3" and
+// "\\.\COM3" are the one line; why not, for a name no port has.
+std::string Device(std::string_view device, std::string& name)
+{
+    if (device.empty())
+        return "names no device (a port, such as COM3)";
+    const unsigned number = win32::PortNumber(device);
+    if (number == 0)
+        return "names '" + std::string(device) + "', which is no port's name (COM1 to COM255)";
+    name = "COM" + std::to_string(number);
+    return {};
+}
+
+#else
+
+// DEVICE is an absolute path: from the first '/' to the end of the entry.
+std::size_t DeviceAt(std::string_view entry)
+{
+    const std::size_t at = entry.find('/');
+    return at == entry.npos || !entry.substr(0, at).ends_with(':') ? entry.npos : at;
+}
+
+std::string Device(std::string_view device, std::string& name)
+{
+    if (device.empty())
+        return "names no device (an absolute path, such as /dev/ttyUSB0)";
+    name = std::string(device);
+    return {};
+}
+
+#endif
+
 } // namespace
 
 bool IsSerialEntry(std::string_view entry)
 {
     if (!entry.starts_with(kSerial))
         return false;
+#ifdef _WIN32
+    return DeviceAt(entry) != entry.npos;
+#else
+    // No '/' at all is a serial entry without its device.
     const std::string_view head = entry.substr(0, entry.find('/'));
     return head.ends_with(':');
+#endif
 }
 
 bool IsRtuOverTcpEntry(std::string_view entry)
@@ -86,10 +141,9 @@ std::string ParseSerialEntry(std::string_view entry, Endpoint& module)
 {
     const std::string quoted = "'" + std::string(entry) + "'";
     module.framing = Framing::Rtu;
-    const std::size_t device = entry.find('/');
-    if (device == entry.npos)
-        return quoted + " names no device (an absolute path, such as /dev/ttyUSB0)";
-    module.line.device = std::string(entry.substr(device));
+    const std::size_t device = std::min(DeviceAt(entry), entry.size());
+    if (const std::string why = Device(entry.substr(device), module.line.device); !why.empty())
+        return quoted + " " + why;
     std::string seen;
     std::size_t start = kSerial.size();
     while (start < device) {

@@ -16,6 +16,9 @@
 //   rs485    switch the port into RS-485 mode once it is open
 //   gap=MS   quiet time before each request, 0-1000 ms (default 0)
 //
+// On Windows DEVICE is a port's name instead, COMn (n from 1 to 255) or
+// \\.\COMn, in any case, after the last ':'; it is named COMn from then on.
+//
 // HOST and PORT are as for TCP (port default 502), the unit 1-247 (default 1).
 // An entry is serial when it starts with "rtu:" and the text before its first
 // '/' ends with ':', so "rtu:502/3", a TCP module named rtu, stays one.
@@ -28,6 +31,13 @@
 namespace qelmodbus {
 
 struct Endpoint;
+
+/// What DEVICE is on this platform, for a hint after a malformed entry.
+#ifdef _WIN32
+inline constexpr const char* kDeviceIs = "DEVICE a port such as COM3";
+#else
+inline constexpr const char* kDeviceIs = "DEVICE an absolute path";
+#endif
 
 /// Whether `entry` is a serial entry, or an RTU-over-TCP one.
 bool IsSerialEntry(std::string_view entry);

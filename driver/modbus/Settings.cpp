@@ -5,7 +5,11 @@
 #include "driver/Number.h"
 #include "driver/SettingsFile.h"
 
+#ifdef _WIN32
+#include <ws2tcpip.h>
+#else
 #include <arpa/inet.h>
+#endif
 #include <map>
 #include <span>
 #include <string_view>
@@ -115,7 +119,7 @@ std::string ParseEntry(std::string_view entry, Endpoint& module)
         const std::string why = ParseEndpoint(entry, module);
         if (why.empty() || !entry.starts_with("rtu:"))
             return why;
-        return why + " (a serial entry is rtu:[OPTION:]...DEVICE, DEVICE an absolute path)";
+        return why + " (a serial entry is rtu:[OPTION:]...DEVICE, " + kDeviceIs + ")";
     }
     module.framing = Framing::RtuOverTcp;
     const std::string_view rest = entry.substr(entry.find(':') + 1);

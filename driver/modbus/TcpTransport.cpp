@@ -1,9 +1,7 @@
 #include "TcpTransport.h"
 
 #include "Exchange.h"
-
-#include <cerrno>
-#include <cstring>
+#include "Failures.h"
 
 namespace qelmodbus {
 
@@ -22,7 +20,7 @@ Reply TcpTransport::Transact(const Request& request, std::chrono::milliseconds t
     // A module that ends the connection: to a Modbus TCP request that is the
     // reset it is; a device server is named as such.
     const std::string closed =
-        frames_ == Frames::Mbap ? std::strerror(ECONNRESET) : "the server closed the connection";
+        frames_ == Frames::Mbap ? kConnectionReset : "the server closed the connection";
     Stream* stream = connection_.Connection();
     if (stream == nullptr)
         return {Reply::Kind::Lost, 0, 0, "not connected"};

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -314,11 +315,16 @@ TEST(PortRules, AChosenEntryIsShownThenReported)
 }
 
 // A tick source whose system timer rounds every elapse up to a whole number
-// of `granule` ms, as a coarse system tick does; its clock is the test's.
+// of `granule` ms, as a coarse system tick does, and delivers each tick
+// `delays` ms after its time, in turn, as a busy window system does; its
+// clock is the test's.
 class FakeTicks : public vcl::generic::TickSource
 {
 public:
-    explicit FakeTicks(double granule) : granule_(granule) {}
+    explicit FakeTicks(double granule, std::vector<double> delays = {0})
+        : granule_(granule), delays_(std::move(delays))
+    {
+    }
     double now = 0;
     double next = -1; // when it ticks next; -1 while disarmed
     int armings = 0;
@@ -335,13 +341,16 @@ public:
     // Runs the clock to the next tick and ticks.
     void RunTick(vcl::generic::ScheduledTimer& timer)
     {
-        now = next;
-        next += period_;
+        const double due = next;
+        now = due + delays_[ticks_++ % delays_.size()];
+        next = due + period_;
         timer.Tick();
     }
 
 private:
     double granule_;
+    std::vector<double> delays_;
+    std::size_t ticks_ = 0;
     double period_ = 0;
 };
 
@@ -351,16 +360,33 @@ TEST(PortRules, TheTimerKeepsItsScheduleWhateverTheSourceRounds)
     {
         const char* what;
         double granule;
+        std::vector<double> delays;
         double bound;   // how far a period's end may stray from its due time
         int maxArmings; // the start and 200 periods
     } cases[] = {
-        {"a source that keeps the interval", 1, 0.5, 1},
-        {"a source rounding to 15.625 ms", 15.625, 16, 201},
-        {"a source rounding to 10 ms", 10, 11, 201},
+        {"a source that keeps the interval", 1, {0}, 0.5, 1},
+        // Each late delivery left alone: re-arming for it would cost a call
+        // into the window system every tick or two.
+        {"a source that keeps the interval, its ticks delivered late",
+         1,
+         {1, 3, 2, 1.5, 2.5},
+         3,
+         1},
+        {"a source rounding to 15.625 ms", 15.625, {0}, 16, 201},
+        {"a source rounding to 15.625 ms, its ticks delivered late", 15.625, {1, 3, 2}, 19, 201},
+        {"a source rounding to 10 ms", 10, {0}, 11, 201},
+        // One tick held up once: the schedule is caught up, then left alone.
+        {"a source that keeps the interval, one tick 30 ms late", 1,
+         [] {
+             std::vector<double> d(200, 0);
+             d[50] = 30;
+             return d;
+         }(),
+         30, 3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        FakeTicks ticks(c.granule);
+        FakeTicks ticks(c.granule, c.delays);
         std::vector<double> ends;
         vcl::generic::ScheduledTimer timer(ticks, 10, 0x7FFFFFFF,
                                            [&] { ends.push_back(ticks.now); });

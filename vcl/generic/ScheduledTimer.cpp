@@ -20,7 +20,7 @@ void ScheduledTimer::Start(int interval)
     start_ = source_.NowMs();
     period_ = 0;
     active_ = true;
-    Arm();
+    Arm(0);
 }
 
 void ScheduledTimer::Stop()
@@ -31,13 +31,19 @@ void ScheduledTimer::Stop()
     armed_ = 0;
 }
 
-void ScheduledTimer::Arm()
+void ScheduledTimer::Arm(double error)
 {
-    const double left = Due(period_ + 1) - source_.NowMs() - lateness_;
-    const auto elapse = unsigned(std::clamp(std::floor(left), double(minimum_), double(maximum_)));
+    // Within the tolerance the nominal interval is asked for: a late
+    // delivery (a busy machine, a window system that queues its ticks) does
+    // not move the source's own schedule, so correcting for it would only
+    // shift the next one. Past it, the next tick is aimed at its due time.
+    const double tolerance = std::max(2.0, double(interval_) / 20);
+    const double wanted = std::abs(error) < tolerance ? interval_ : interval_ - error;
+    const auto elapse =
+        unsigned(std::clamp(std::floor(wanted), double(minimum_), double(maximum_)));
     // Left as it is while it repeats what the next period needs: a new
-    // arming is a call into the window system every tick, which a steady
-    // poll's CPU would pay for nothing.
+    // arming is a call into the window system, which a steady poll's CPU
+    // would pay for nothing.
     if (armed_ != 0 && std::abs(double(elapse) - double(armed_)) < 2)
         return;
     armed_ = source_.Arm(elapse) ? elapse : 0;
@@ -49,12 +55,8 @@ void ScheduledTimer::Tick()
         return;
     const double now = source_.NowMs();
     ++period_;
-    // How late this tick came: the estimate of the source's rounding that
-    // the next arming takes off.
-    lateness_ += (now - Due(period_)) * 0.25;
-    lateness_ = std::clamp(lateness_, -double(interval_) / 2, double(interval_) / 2);
     period_ = std::max(period_, (long long)std::floor((now - start_) / interval_));
-    Arm();
+    Arm(now - Due(period_));
     period_end_();
 }
 

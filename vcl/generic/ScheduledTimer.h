@@ -1,10 +1,12 @@
 // A repeating timer with no drift, for a toolkit whose timer rounds its
 // period (vcl/PortTraits.h): it keeps its own schedule, period n ending at
-// start + n x interval. At each tick it works out the elapse that ends the
-// next period on time, less the lateness the last ticks showed, and re-arms
-// the tick source only when that differs from what it is armed with by 2 ms
-// or more: a source that keeps the interval is left alone, one that rounds
-// it is corrected every period or two. Either way the error stays bounded.
+// start + n x interval. A tick within a twentieth of the interval (2 ms at
+// least) of its due time asks for the interval itself; one further off asks
+// for the elapse that ends the next period on time. The tick source is
+// re-armed only when that differs from what it is armed with by 2 ms or
+// more: a source that keeps the interval is left alone however late its
+// ticks are delivered, one that rounds it is corrected every period or two.
+// Either way the error stays bounded.
 // Periods missed altogether (a handler that ran long) are skipped, not made
 // up in a burst.
 #pragma once
@@ -43,7 +45,8 @@ public:
 
 private:
     double Due(long long period) const { return start_ + double(period) * interval_; }
-    void Arm();
+    /// `error`: how late (early when negative) the last tick came.
+    void Arm(double error);
 
     TickSource& source_;
     unsigned minimum_, maximum_;
@@ -53,7 +56,6 @@ private:
     int interval_ = 1000;
     double start_ = 0;
     long long period_ = 0;
-    double lateness_ = 0;
 };
 
 } // namespace vcl::generic

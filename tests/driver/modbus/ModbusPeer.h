@@ -3,6 +3,8 @@
 // through its stdin and stdout, and stopped by its process id.
 #pragma once
 
+#include "PeerCommands.h"
+
 #include <QProcess>
 #include <csignal>
 #include <cstdint>
@@ -10,7 +12,7 @@
 #include <string>
 #include <vector>
 
-class ModbusPeer
+class ModbusPeer : public PeerCommands<ModbusPeer>
 {
 public:
     /// Starts a server on `host`, on `port` (0: a free one), answering as
@@ -79,61 +81,7 @@ public:
         return answer;
     }
 
-    /// Sets the 16 bits of `word` on the 16 coils or discrete inputs from `address`.
-    void SetBits(const char* table, int address, std::uint16_t word, int unit = 1)
-    {
-        std::string line =
-            "set " + std::to_string(unit) + " " + table + " " + std::to_string(address);
-        for (int n = 0; n < 16; ++n)
-            line += (word >> n) & 1 ? " 1" : " 0";
-        Command(line);
-    }
-    void SetValue(const char* table, int address, int value, int unit = 1)
-    {
-        Command("set " + std::to_string(unit) + " " + table + " " + std::to_string(address) + " " +
-                std::to_string(value));
-    }
-    /// The 16 coils or discrete inputs from `address` as a word, bit n at address + n.
-    std::uint16_t Bits(const char* table, int address, int unit = 1)
-    {
-        const std::string values = Command("get " + std::to_string(unit) + " " + table + " " +
-                                           std::to_string(address) + " 16");
-        std::uint16_t word = 0;
-        for (std::size_t n = 0; n < 16 && 2 * n < values.size(); ++n)
-            word = std::uint16_t(word | ((values[2 * n] == '1' ? 1u : 0u) << n));
-        return word;
-    }
-    /// "ADDRESS=VALUE ..." for every non-zero value of the table, in order.
-    std::string NonZero(const char* table, int unit = 1)
-    {
-        return Command("nonzero " + std::to_string(unit) + " " + table);
-    }
-    void Reply(const char* mode) { Command(std::string("reply ") + mode); }
-    /// The next reply only as `mode` says; normal again after it.
-    void ReplyOnce(const char* mode) { Command(std::string("reply ") + mode + " once"); }
-    /// How many replies went out other than normal.
-    int Spoilt() { return Count("spoilt"); }
-    /// Every request answered with exception `code` from now on ("reply normal" ends it).
-    void Refuse(int code) { Command("refuse " + std::to_string(code)); }
-    /// Every reply held `ms` milliseconds from now on.
-    void Delay(int ms) { Command("delay " + std::to_string(ms)); }
-    /// Closes every open connection, as a module dropping idle ones does.
-    void CloseConnections() { Command("close"); }
-    int Requests() { return Count("requests"); }
-    /// The function codes the server was asked, each once, ascending: "4 16".
-    std::string Functions() { return Command("functions"); }
-    int Connections() { return Count("connections"); }
-
 private:
-    int Count(const char* command)
-    {
-        const QString answer = QString::fromStdString(Command(command));
-        bool ok = false;
-        const int count = answer.toInt(&ok);
-        EXPECT_TRUE(ok) << command << ": " << answer.toStdString();
-        return ok ? count : -1;
-    }
-
     std::string ReadLine(int ms)
     {
         while (!process_.canReadLine()) {

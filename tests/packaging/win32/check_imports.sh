@@ -4,7 +4,8 @@
 #
 #   check_imports.sh OBJDUMP FILE "OTHER..." [FILE "OTHER..."]...
 #
-# OTHER "-" names none.
+# OTHER "-" names none; "=DLL..." names every DLL the file imports, Windows'
+# own included, and nothing else may be imported.
 set -eu
 objdump=$1
 shift
@@ -15,13 +16,20 @@ while [ $# -ge 2 ]; do
     file=$1 others=$2
     shift 2
     [ "$others" = - ] && others=
+    allowed=$system
+    case "$others" in
+    =*)
+        others=${others#=}
+        allowed=" "
+        ;;
+    esac
     imports=$("$objdump" -p "$file" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr '\n' ' ')
     for dll in $imports; do
         lower=$(printf '%s' "$dll" | tr '[:upper:]' '[:lower:]')
-        case "$system $others " in
+        case "$allowed $others " in
         *" $lower "* | *" $dll "*) ;;
         *)
-            echo "$file imports $dll, which is neither Windows' own nor one of: $others" >&2
+            echo "$file imports $dll, which is not one of: ${allowed# }$others" >&2
             failed=1
             ;;
         esac

@@ -11,7 +11,9 @@ case leaving drive C: and the uninstall keys as it found them:
 - a running diodemo, or qel, makes the install and the uninstall refuse,
   exit 2 and change nothing;
 - the per-user install: its own folder and HKCU entry, nothing for every user,
-  and a setup that asks no administrator of a user who is none.
+  and a setup that asks no administrator of a user who is none;
+- the user's settings file and the library's log stay through an uninstall
+  of either kind.
 
     test_installer.py SETUP.EXE PREVIOUS_SETUP.EXE BOARD_QEL.DLL VERSION
 """
@@ -368,11 +370,36 @@ class Case:
         install.uninstall()
         self.left_as_found(before, "a per-user install and uninstall")
 
+    def users_files_kept(self):
+        """The user's settings file and the library's log, beside the
+        per-user install's folder, through an install and an uninstall of
+        each kind."""
+        before = files()
+        kept = {}
+        for variable, name, text in (("APPDATA", "qel.conf", "[module]\r\naddress = COM4\r\n"),
+                                     ("LOCALAPPDATA", "qel.log", "qel-modbus: a line\r\n")):
+            folder = unix(windows_folder(variable) + "\\diodemo")
+            os.makedirs(folder, exist_ok=True)
+            kept[os.path.join(folder, name)] = text
+            with open(os.path.join(folder, name), "w", newline="") as file:
+                file.write(text)
+        for mode, into in (("/AllUsers", None), ("/CurrentUser", self.per_user)):
+            install = self.install(self.setup, mode, into=into)
+            install.uninstall()
+            for path, text in kept.items():
+                with open(path, newline="") as file:
+                    self.check(f"{mode}: the uninstall leaves {os.path.basename(path)}",
+                               file.read(), text)
+        for path in kept:
+            os.remove(path)
+            os.rmdir(os.path.dirname(path))
+        self.left_as_found(before, "the user's settings and log through an uninstall")
+
 
 def main(setup, previous, board, version):
     case = Case(setup, previous, board, version)
     for step in (case.zip_contents, case.fresh, case.board_driver_kept,
-                 case.refused_while_running, case.per_user_install):
+                 case.refused_while_running, case.per_user_install, case.users_files_kept):
         try:
             step()
         except Exception as error:  # one case's fault does not hide the others'
