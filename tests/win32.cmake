@@ -22,13 +22,15 @@ endfunction()
 
 # The mains: without the platform layer, and with it (the Win32 port's
 # application object). Both end a crashed test at once.
+add_library(windows_test_watcher STATIC support/win32/ThreadLocalWatcher.cpp)
+target_include_directories(windows_test_watcher PUBLIC ${tests})
+target_link_libraries(windows_test_watcher PUBLIC GTest::gtest)
+diodemo_warnings(windows_test_watcher)
 add_library(windows_test_main STATIC support/win32/main.cpp)
-target_include_directories(windows_test_main PUBLIC ${tests})
-target_link_libraries(windows_test_main PUBLIC GTest::gtest)
+target_link_libraries(windows_test_main PUBLIC windows_test_watcher)
 diodemo_warnings(windows_test_main)
 add_library(windows_app_main STATIC support/win32/app_main.cpp)
-target_include_directories(windows_app_main PUBLIC ${tests})
-target_link_libraries(windows_app_main PUBLIC diodemo_vcl GTest::gtest)
+target_link_libraries(windows_app_main PUBLIC diodemo_vcl windows_test_watcher)
 diodemo_warnings(windows_app_main)
 
 # The recording fake driver, as on Linux.

@@ -6,11 +6,17 @@
 #include <cstdio>
 #include <string>
 #include <unistd.h>
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+#include <windows.h>
+#endif
 
 class StderrCapture
 {
 public:
-    StderrCapture() : file_(std::tmpfile())
+    StderrCapture() : file_(OpenFile())
     {
         std::fflush(stderr);
         if (file_ != nullptr) {
@@ -60,6 +66,32 @@ public:
 #endif
 
 private:
+#ifdef _WIN32
+    // msvcrt's tmpfile picks its name from the clock and opens it without
+    // O_EXCL: two test programs starting together in one Wine prefix could
+    // share the file. Named by the process, and deleted when closed.
+    static std::FILE* OpenFile()
+    {
+        static int count = 0;
+        char directory[MAX_PATH + 1];
+        const DWORD length = GetTempPathA(sizeof directory, directory);
+        if (length == 0 || length > MAX_PATH)
+            return nullptr;
+        const std::string path = std::string(directory) + "diodemo-stderr-" +
+                                 std::to_string(GetCurrentProcessId()) + "-" +
+                                 std::to_string(++count) + ".tmp";
+        const int fd =
+            ::_open(path.c_str(), _O_CREAT | _O_EXCL | _O_RDWR | _O_BINARY | _O_TEMPORARY,
+                    _S_IREAD | _S_IWRITE);
+        return fd < 0 ? nullptr : ::_fdopen(fd, "w+b");
+    }
+#else
+    static std::FILE* OpenFile()
+    {
+        return std::tmpfile();
+    }
+#endif
+
     void Restore()
     {
         if (saved_ < 0)

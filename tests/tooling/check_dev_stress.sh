@@ -2,7 +2,8 @@
 # ./dev stress on stand-ins: in a scratch clone of ./dev and .ci/run, with a
 # suite that fails one GoogleTest case in every run, it runs the suite in
 # both copies under both loads, stops its stress-ng, names the case with its
-# count and exits non-zero; with a suite that passes it exits 0.
+# count and exits non-zero; with a suite that passes it exits 0, and names
+# nothing the run before it failed.
 #
 #   check_dev_stress.sh DEV CI_RUN
 set -euo pipefail
@@ -48,4 +49,5 @@ check "stress-ng was stopped" bash -c "! kill -0 $(cat "$work/log.stress-ng") 2>
 [ $failed -eq 0 ] || sed 's/^/  /' "$work/out"
 stress pass
 check "a passing suite passes the stress run (status $status)" test "$status" -eq 0
+check "the run after a failing one names none of its failures" bash -c "! grep -q test_x '$work/out'"
 exit $failed

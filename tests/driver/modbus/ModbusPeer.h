@@ -34,8 +34,9 @@ public:
         process_.setArguments(QStringList{u"-I"_qs, u"-u"_qs, QString::fromLatin1(script)} +
                               arguments);
         process_.start();
-        process_.waitForStarted(10000);
-        const std::string first = ReadLine(20000);
+        // Generous: Python and pymodbus start slowly on a busy machine.
+        process_.waitForStarted(60000);
+        const std::string first = ReadLine(60000);
         if (first.rfind("port ", 0) != 0) {
             ADD_FAILURE() << "the Modbus server did not start: '" << first << "' "
                           << process_.readAllStandardError().toStdString();
@@ -74,8 +75,8 @@ public:
         if (!Running())
             return "error: not running";
         process_.write((line + "\n").c_str());
-        process_.waitForBytesWritten(5000);
-        const std::string answer = ReadLine(5000);
+        process_.waitForBytesWritten(30000);
+        const std::string answer = ReadLine(30000);
         EXPECT_EQ(answer.rfind("error", 0), std::string::npos) << line << ": " << answer;
         return answer;
     }

@@ -48,7 +48,6 @@ import argparse
 import asyncio
 import logging
 import os
-import socket
 import struct
 import sys
 import threading
@@ -76,6 +75,7 @@ class Peer:
     code = 0
     delay_s = 0.0
     loop = None
+    upstream = None  # pymodbus's serving task
     open = set()
     requests = 0
     functions = set()
@@ -188,22 +188,22 @@ def Relay(upstream):
     return Serve
 
 
-def FreeLoopbackPort():
-    with socket.socket() as probe:
-        probe.bind(("127.0.0.1", 0))
-        return probe.getsockname()[1]
-
-
-async def Started(upstream):
-    """Waits until pymodbus accepts connections at `upstream`."""
-    for _ in range(200):
-        try:
-            _, writer = await asyncio.open_connection(*upstream)
-            writer.close()
-            return
-        except OSError:
-            await asyncio.sleep(0.02)
-    raise RuntimeError("pymodbus did not start")
+async def Upstream(context, **options):
+    """Starts pymodbus's TCP server on a loopback port the system picks as it
+    binds, and returns that address once it listens. A port chosen first and
+    bound later can be taken meanwhile (by another program, or by a probing
+    connect that meets itself), and pymodbus would then not serve at all, as
+    quietly as its own task ends."""
+    server = await StartAsyncTcpServer(
+        context, address=("127.0.0.1", 0), defer_start=True, **options
+    )
+    task = asyncio.ensure_future(server.serve_forever())
+    await asyncio.wait({task, server.serving}, return_when=asyncio.FIRST_COMPLETED)
+    if not server.serving.done():
+        task.result()  # raises why it did not start
+        raise RuntimeError("pymodbus ended before it listened")
+    Peer.upstream = task
+    return server.server.sockets[0].getsockname()[:2]
 
 
 def Answer(line, context):
@@ -275,13 +275,11 @@ async def Serve(args):
     }
     context = ModbusServerContext(slaves=slaves, single=False)
     Peer.loop = asyncio.get_running_loop()
-    upstream = ("127.0.0.1", FreeLoopbackPort())
-    modbus = asyncio.ensure_future(StartAsyncTcpServer(context, address=upstream))
-    await Started(upstream)
+    upstream = await Upstream(context)
     relay = await asyncio.start_server(Relay(upstream), args.host, args.port, reuse_address=True)
     print("port", relay.sockets[0].getsockname()[1], flush=True)
     threading.Thread(target=Control, args=(context,), daemon=True).start()
-    await modbus
+    await Peer.upstream
 
 
 def Run(serve, *options):

@@ -34,7 +34,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import peer  # noqa: E402  pylint: disable=wrong-import-position
 from pymodbus.datastore import ModbusSequentialDataBlock, ModbusServerContext  # noqa: E402
 from pymodbus.framer.rtu_framer import ModbusRtuFramer  # noqa: E402
-from pymodbus.server import StartAsyncSerialServer, StartAsyncTcpServer  # noqa: E402
+from pymodbus.server import StartAsyncSerialServer  # noqa: E402
 from pymodbus.utilities import computeCRC  # noqa: E402
 
 # peer.py takes these reply modes too from now on; the ones it has mean the same.
@@ -104,19 +104,17 @@ async def Serve(args):
     context = ModbusServerContext(slaves=slaves, single=False)
     common = dict(
         framer=ModbusRtuFramer,
-        defer_start=True,
         ignore_missing_slaves=True,
         response_manipulator=Manipulated,
     )
     if args.serial:
-        server = await StartAsyncSerialServer(context, port=args.serial, baudrate=9600, **common)
+        server = await StartAsyncSerialServer(
+            context, port=args.serial, baudrate=9600, defer_start=True, **common
+        )
         await server.start()
         port = 0
     else:
-        upstream = ("127.0.0.1", peer.FreeLoopbackPort())
-        server = await StartAsyncTcpServer(context, address=upstream, **common)
-        asyncio.ensure_future(server.serve_forever())
-        await peer.Started(upstream)
+        upstream = await peer.Upstream(context, **common)
         relay = await asyncio.start_server(Relay(upstream), args.host, args.port, reuse_address=True)
         port = relay.sockets[0].getsockname()[1]
     print("port", port, flush=True)

@@ -65,7 +65,10 @@ TEST_F(ModbusSlowTest, ASlowOrSilentModuleHoldsNoCall)
         peer.Delay(c.delayMs);
         if (!c.answers)
             peer.Reply("silent");
-        timeout.Set("500");
+        // A module that answers does so well within the timeout, however
+        // busy the machine: what a slow reply does is the case, not a reply
+        // that missed its time.
+        timeout.Set(c.answers ? "5000" : "500");
         Open(peer.Entry());
         const auto first = steady_clock::now();
         Read(0, 0, 8); // may wait for its reading, up to 20 ms
@@ -77,7 +80,7 @@ TEST_F(ModbusSlowTest, ASlowOrSilentModuleHoldsNoCall)
         EXPECT_LT(calls.longest, bound)
             << std::chrono::duration<double, std::milli>(calls.longest).count() << " ms";
         if (c.answers) {
-            EXPECT_GT(calls.readings, 0);
+            EXPECT_TRUE(Becomes(Reads(0, 0, 8), Word(0x0101)));
             EXPECT_TRUE(Becomes([&] { return peer.Bits("co", 0); }, last));
         } else {
             EXPECT_EQ(calls.readings, 0);

@@ -14,6 +14,15 @@ namespace {
 class OffsetsTest : public ModbusFixture
 {
 protected:
+    // The offsets are the point, not the timeout: a busy machine's Python
+    // server may take longer than the default 50 ms, and a unit marked down
+    // meanwhile would hold a word back past the wait.
+    void SetUp() override
+    {
+        ModbusFixture::SetUp();
+        timeout.Set("2000");
+    }
+
     void OpenWith(const std::string& settings)
     {
         config.Set(dir.Write("qel.conf", settings).c_str());

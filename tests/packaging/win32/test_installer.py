@@ -104,6 +104,23 @@ def wait_for(done, what, timeout=300):
         time.sleep(0.2)
 
 
+def running():
+    """The programs running in this prefix other than Wine's own."""
+    found = []
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open(f"/proc/{pid}/environ", "rb") as text:
+                if f"WINEPREFIX={PREFIX}".encode() not in text.read().split(b"\0"):
+                    continue
+            with open(f"/proc/{pid}/cmdline", "rb") as text:
+                program = text.read().split(b"\0")[0].decode(errors="replace")
+        except OSError:
+            continue
+        if program.lower().endswith(".exe") and "\\windows\\system32\\" not in program.lower():
+            found.append(program)
+    return sorted(found)
+
+
 def run(*command):
     return subprocess.run(["wine", *command], capture_output=True, text=True,
                           timeout=300).returncode
@@ -132,8 +149,15 @@ class Install:
         hands its work to a copy of itself and returns at once."""
         program, arguments = split_command(registry(self.hive)["QuietUninstallString"])
         assert run(program, *arguments) == 0
-        wait_for(lambda: not os.path.exists(unix(program)) and registry(self.hive) is None,
-                 "the uninstall")
+        try:
+            wait_for(lambda: not os.path.exists(unix(program)) and registry(self.hive) is None,
+                     "the uninstall")
+        except TimeoutError:
+            folder = unix(self.folder)
+            left = sorted(os.listdir(folder)) if os.path.isdir(folder) else []
+            raise TimeoutError(f"the uninstall: left {left}, the entry "
+                               f"{'kept' if registry(self.hive) else 'gone'}, "
+                               f"running {running()}") from None
 
 
 class Case:
