@@ -3,6 +3,7 @@
 // temporary file until Text() or the destructor puts it back.
 #pragma once
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <unistd.h>
@@ -77,13 +78,20 @@ private:
         const DWORD length = GetTempPathA(sizeof directory, directory);
         if (length == 0 || length > MAX_PATH)
             return nullptr;
-        const std::string path = std::string(directory) + "diodemo-stderr-" +
-                                 std::to_string(GetCurrentProcessId()) + "-" +
-                                 std::to_string(++count) + ".tmp";
-        const int fd =
-            ::_open(path.c_str(), _O_CREAT | _O_EXCL | _O_RDWR | _O_BINARY | _O_TEMPORARY,
-                    _S_IREAD | _S_IWRITE);
-        return fd < 0 ? nullptr : ::_fdopen(fd, "w+b");
+        // Wine hands out the same process ids again within one prefix, and a
+        // program that crashed leaves its file: the next free name is taken.
+        for (;;) {
+            const std::string path = std::string(directory) + "diodemo-stderr-" +
+                                     std::to_string(GetCurrentProcessId()) + "-" +
+                                     std::to_string(++count) + ".tmp";
+            const int fd =
+                ::_open(path.c_str(), _O_CREAT | _O_EXCL | _O_RDWR | _O_BINARY | _O_TEMPORARY,
+                        _S_IREAD | _S_IWRITE);
+            if (fd >= 0)
+                return ::_fdopen(fd, "w+b");
+            if (errno != EEXIST)
+                return nullptr;
+        }
     }
 #else
     static std::FILE* OpenFile()

@@ -8,6 +8,7 @@
 #include "driver/QEL.h"
 #include "support/DriverRead.h"
 #include "support/SavedVariable.h"
+#include "support/win32/FreshFolder.h"
 
 #include <algorithm>
 #include <fstream>
@@ -23,11 +24,8 @@ protected:
     void SetUp() override
     {
         QEL_DriverClose();
-        wchar_t temp[MAX_PATH];
-        ASSERT_NE(GetTempPathW(MAX_PATH, temp), 0u);
-        root_ = std::wstring(temp) + L"qel-modbus-" + std::to_wstring(GetCurrentProcessId()) +
-                L"-" + std::to_wstring(++count_);
-        ASSERT_TRUE(CreateDirectoryW(root_.c_str(), nullptr));
+        root_ = FreshFolder(L"qel-modbus");
+        ASSERT_FALSE(root_.empty()) << GetLastError();
         // The log's folder is read from Windows' environment, the settings
         // file's from the C runtime's: both are set.
         SetEnvironmentVariableW(L"LOCALAPPDATA", root_.c_str());
@@ -84,7 +82,6 @@ protected:
 
 private:
     std::wstring root_;
-    static inline int count_ = 0;
 };
 
 /// Waits until the receive of `ra` on `port` of `board` gives `word`

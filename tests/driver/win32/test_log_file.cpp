@@ -3,6 +3,7 @@
 // under 1 MiB, one older file beside it) and given to the debugger.
 #include "driver/Log.h"
 #include "driver/QEL.h"
+#include "support/win32/FreshFolder.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -31,18 +32,14 @@ class LogFileTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        wchar_t temp[MAX_PATH];
-        ASSERT_NE(GetTempPathW(MAX_PATH, temp), 0u);
-        root_ = std::wstring(temp) + L"qel-log-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                std::to_wstring(++count_);
-        ASSERT_TRUE(CreateDirectoryW(root_.c_str(), nullptr));
+        root_ = FreshFolder(L"qel-log");
+        ASSERT_FALSE(root_.empty()) << GetLastError();
         SetEnvironmentVariableW(L"LOCALAPPDATA", root_.c_str());
         log_ = root_ + L"\\diodemo\\qel.log";
         old_ = root_ + L"\\diodemo\\qel.old.log";
     }
 
     std::wstring root_, log_, old_;
-    static inline int count_ = 0;
 };
 
 TEST_F(LogFileTest, EachLineIsAppendedWithCrLfInAFolderMadeForIt)

@@ -104,26 +104,28 @@ TEST_F(ModbusBackendsTest, TwoUnitsShareOneComPortEachWithItsOwnWords)
     EXPECT_EQ(Said(), "");
 }
 
-// On a line paced at 9600 baud, as a real one is, a read's request (8 bytes)
-// and its reply (7) take 16 ms on the wire: with 300 ms the unit answers;
-// with 15 ms every reply comes later than its timeout, and every one fails,
-// though the unit answers each request. (How the down line words it depends
-// on where each deadline falls: the rest of a late reply still arriving
-// spoils the next one's CRC.)
-TEST_F(ModbusBackendsTest, AReplyLaterThanItsTimeoutOnA9600BaudLineFails)
+// On a line paced at 1200 baud, as a real one is, a read's request (8 bytes)
+// and its reply (7) take 137 ms on the wire, the reply dribbled out a byte
+// every 9 ms: with 300 ms the unit answers; with 100 ms every reply is still
+// arriving at its deadline, and every one fails, though the unit answers each
+// request. (How the down line words it depends on where each deadline falls:
+// the rest of a late reply still arriving spoils the next one's CRC.) The
+// margin is wide on purpose: a busy machine may look at a reply late, and a
+// reply that had come whole by then would be taken.
+TEST_F(ModbusBackendsTest, AReplyDribbledPastItsTimeoutOnA1200BaudLineFails)
 {
-    Line line(9600);
+    Line line(1200);
     Peer peer = Peer::Serial(line);
     ASSERT_TRUE(peer.Running());
     peer.SetBits("di", 0, 0x0081);
     timeout.Set("300");
-    Open("rtu:9600:" + line.Com());
+    Open("rtu:1200:" + line.Com());
     EXPECT_TRUE(ReadsBecome(0, 0, 8, 0x0081));
     QEL_DriverClose();
     EXPECT_EQ(Said(), "");
 
-    timeout.Set("15");
-    Open("rtu:9600:" + line.Com());
+    timeout.Set("100");
+    Open("rtu:1200:" + line.Com());
     EXPECT_TRUE(ReadsBecome(0, 0, 8, std::nullopt));
     const int requests = peer.Requests();
     EXPECT_TRUE(WaitFor([&] {
