@@ -52,7 +52,9 @@ public:
         return have == kRequestLength;
     }
 
-    /// Sends unit 1's reply to kRead with `word`; when it went out.
+    /// Sends unit 1's reply to kRead with `word`; when it began to go out:
+    /// the transport cannot have it sooner, while a time taken after the
+    /// write may be later than the transport read it.
     Clock::time_point Reply(std::uint16_t word)
     {
         std::vector<std::uint8_t> frame{1, 0x02, 2, std::uint8_t(word & 0xFF),
@@ -60,8 +62,9 @@ public:
         const std::uint16_t crc = qelmodbus::Crc16(frame.data(), frame.size());
         frame.push_back(std::uint8_t(crc & 0xFF));
         frame.push_back(std::uint8_t(crc >> 8));
+        const Clock::time_point sent = Clock::now();
         EXPECT_EQ(::write(master_, frame.data(), frame.size()), ssize_t(frame.size()));
-        return Clock::now();
+        return sent;
     }
 
 private:
