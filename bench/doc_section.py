@@ -2,8 +2,9 @@
 write themselves: its head, then the Linux and the Windows sections, the one
 named from the text on stdin, the other kept as the page had it.
 
-    doc_section.py NAME < TEXT       NAME: linux (bench/run) or windows
-                                     (bench/windows/run.py)
+    doc_section.py NAME < TEXT       NAME: linux (bench/run), windows
+                                     (bench/windows/run.py) or
+                                     windows-modbus (./dev windows-bench)
 """
 import os
 import sys
@@ -35,7 +36,7 @@ def markers(name):
             f"<!-- {name}: to here -->")
 
 
-SECTIONS = ("linux", "windows")
+SECTIONS = ("linux", "windows", "windows-modbus")
 
 
 def write(name, text, page=PAGE):

@@ -39,7 +39,8 @@ import tempfile
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 import doc_section  # noqa: E402
 
-GOALS = {"startup": 1.05, "poll": 1.05, "size": 2 * 1024 * 1024, "same": 0.005}
+GOALS = {"startup": 1.05, "poll": 1.05, "size": 2 * 1024 * 1024, "driver": 1024 * 1024,
+         "same": 0.005}
 POLL_SECONDS = 10
 
 
@@ -340,6 +341,8 @@ def main(build, rounds="21"):
         f"{counts['peer'][1]:.2f}; diodemo.exe / peer {counts['panel'][1] / counts['peer'][1]:.3f}x")
     size = os.path.getsize(panel)
     say(f"diodemo.exe: {size / 1024:.0f} KiB ({verdict(size, GOALS['size'])} bytes)")
+    driver = os.path.getsize(os.path.join(build, "QEL.DLL"))
+    say(f"QEL.DLL: {driver / 1024:.0f} KiB ({verdict(driver, GOALS['driver'])} bytes)")
 
     def cell(figure):
         return f"{figure[0]:.2f}x ({figure[1]:.2f}x to {figure[2]:.2f}x)"
@@ -365,6 +368,7 @@ ratios, with their range.
 | requests to the wineserver to the first wait for input (the server's trace; they repeat from run to run) | {counts['panel'][0]} | {counts['peer'][0]} | {counts['panel'][0] / counts['peer'][0]:.3f}x | {counts['bare'][0]} | {counts['panel'][0] / counts['bare'][0]:.2f}x | |
 | requests to the wineserver per poll tick | {counts['panel'][1]:.2f} | {counts['peer'][1]:.2f} | {counts['panel'][1] / counts['peer'][1]:.3f}x | | | |
 | diodemo.exe's size | {size / 1024:.0f} KiB | | | | | at most 2 MiB |
+| QEL.DLL's size, every backend but GPIO | {driver / 1024:.0f} KiB | | | | | at most 1 MiB |
 
 The Win32 peer draws the same window: {same_text} differ by more than 10 % (at most 0.5 %
 allowed). It carries diodemo.exe's manifest, as the per-monitor DPI awareness that crisp output
