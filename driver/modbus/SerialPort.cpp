@@ -113,20 +113,11 @@ std::string WhyNotOpened(const std::string& device, int error)
 
 } // namespace
 
-std::string SerialPort::Fail(TimePoint now, std::string why)
-{
-    failed_ = true;
-    failedAt_ = now;
-    why_ = std::move(why);
-    return why_;
-}
-
 std::string SerialPort::Open(const Line& line, TimePoint now)
 {
     Close();
-    if (failed_ && now - failedAt_ < kRetryEvery)
-        return why_;
-    failed_ = false;
+    if (const std::string* held = retry_.Holding(now))
+        return *held;
     const std::string& device = line.device;
 
     // A FIFO or a file would block or take the requests as data: only a
@@ -135,16 +126,16 @@ std::string SerialPort::Open(const Line& line, TimePoint now)
     {
     };
     if (stat(device.c_str(), &status) != 0)
-        return Fail(now, WhyNotOpened(device, errno));
+        return retry_.Fail(now, WhyNotOpened(device, errno));
     if (!S_ISCHR(status.st_mode))
-        return Fail(now, device + " is not a serial port (not a character device)");
+        return retry_.Fail(now, device + " is not a serial port (not a character device)");
 
     const int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        return Fail(now, WhyNotOpened(device, errno));
+        return retry_.Fail(now, WhyNotOpened(device, errno));
     const auto fail = [&](std::string why) {
         ::close(fd);
-        return Fail(now, std::move(why));
+        return retry_.Fail(now, std::move(why));
     };
     // What the device is comes first: a lock taken on a device that is no
     // terminal (/dev/null) would be a lock on a file other programs share.
@@ -212,7 +203,7 @@ void SerialPort::Close()
 void SerialPort::CloseFailed(TimePoint failedAt, std::string why)
 {
     Close();
-    Fail(failedAt, std::move(why));
+    retry_.Fail(failedAt, std::move(why));
 }
 
 } // namespace qelmodbus

@@ -18,6 +18,7 @@
 
 #include "Line.h"
 #include "PosixStream.h"
+#include "RetryGate.h"
 
 #include <chrono>
 #include <string>
@@ -34,7 +35,7 @@ class SerialPort
 {
 public:
     using TimePoint = std::chrono::steady_clock::time_point;
-    static constexpr std::chrono::seconds kRetryEvery{1};
+    static constexpr std::chrono::seconds kRetryEvery = RetryGate::kEvery;
 
     SerialPort() = default;
     ~SerialPort() { Close(); }
@@ -61,14 +62,10 @@ public:
     void CloseFailed(TimePoint failedAt, std::string why);
 
 private:
-    std::string Fail(TimePoint now, std::string why);
-
     int fd_ = -1;
     PosixStream stream_{-1, PosixStream::Kind::Terminal};
     termios saved_{};
-    bool failed_ = false;
-    TimePoint failedAt_{};
-    std::string why_;
+    RetryGate retry_;
 };
 
 } // namespace qelmodbus

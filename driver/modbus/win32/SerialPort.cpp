@@ -60,33 +60,24 @@ bool SameFraming(const DCB& a, const DCB& b)
 
 } // namespace
 
-std::string SerialPort::Fail(TimePoint now, std::string why)
-{
-    failed_ = true;
-    failedAt_ = now;
-    why_ = std::move(why);
-    return why_;
-}
-
 std::string SerialPort::Open(const Line& line, TimePoint now)
 {
     Close();
-    if (failed_ && now - failedAt_ < kRetryEvery)
-        return why_;
-    failed_ = false;
+    if (const std::string* held = retry_.Holding(now))
+        return *held;
     const std::string& device = line.device;
     const unsigned number = win32::PortNumber(device);
     if (number == 0)
-        return Fail(now, device + " is not a serial port's name (COM1 to COM255)");
+        return retry_.Fail(now, device + " is not a serial port's name (COM1 to COM255)");
 
     // No sharing: Windows refuses the port to a second program while it is ours.
     const HANDLE handle = CreateFileA(win32::PortPath(number).c_str(), GENERIC_READ | GENERIC_WRITE,
                                       0, nullptr, OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
-        return Fail(now, WhyNotOpened(device, GetLastError()));
+        return retry_.Fail(now, WhyNotOpened(device, GetLastError()));
     const auto fail = [&](std::string why) {
         CloseHandle(handle);
-        return Fail(now, std::move(why));
+        return retry_.Fail(now, std::move(why));
     };
     DCB saved{};
     saved.DCBlength = sizeof saved;
@@ -139,7 +130,7 @@ void SerialPort::Close()
 void SerialPort::CloseFailed(TimePoint failedAt, std::string why)
 {
     Close();
-    Fail(failedAt, std::move(why));
+    retry_.Fail(failedAt, std::move(why));
 }
 
 } // namespace qelmodbus

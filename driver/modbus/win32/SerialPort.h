@@ -17,6 +17,7 @@
 
 #include "ComStream.h"
 #include "driver/modbus/Line.h"
+#include "driver/modbus/RetryGate.h"
 
 #include <chrono>
 #include <string>
@@ -28,7 +29,7 @@ class SerialPort
 {
 public:
     using TimePoint = std::chrono::steady_clock::time_point;
-    static constexpr std::chrono::seconds kRetryEvery{1};
+    static constexpr std::chrono::seconds kRetryEvery = RetryGate::kEvery;
 
     SerialPort() = default;
     ~SerialPort() { Close(); }
@@ -54,14 +55,10 @@ public:
     void CloseFailed(TimePoint failedAt, std::string why);
 
 private:
-    std::string Fail(TimePoint now, std::string why);
-
     HANDLE handle_ = INVALID_HANDLE_VALUE;
     ComStream stream_;
     DCB saved_{};
-    bool failed_ = false;
-    TimePoint failedAt_{};
-    std::string why_;
+    RetryGate retry_;
 };
 
 } // namespace qelmodbus
